@@ -1,0 +1,111 @@
+#include "gfx/CSDL.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+CSDL sdl;
+
+void CSDL::Init(Uint32 flags)
+{
+    if (SDL_Init(flags) != 0) {
+        Fatal("CSDL::Init");
+    }
+}
+
+SDL_Window* CSDL::CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags)
+{
+    SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, flags);
+    if (window == nullptr) {
+        Fatal("CSDL::CreateWindow");
+    }
+    return window;
+}
+
+SDL_Renderer* CSDL::CreateRenderer(SDL_Window* window, int index, Uint32 flags)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, index, flags);
+    if (renderer == nullptr) {
+        Fatal("CSDL::CreateRenderer");
+    }
+    return renderer;
+}
+
+void CSDL::SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
+{
+    if (SDL_SetRenderDrawColor(renderer, r, g, b, a) != 0) {
+        Fatal("CSDL::SetRenderDrawColor");
+    }
+}
+
+void CSDL::RenderClear(SDL_Renderer* renderer)
+{
+    if (SDL_RenderClear(renderer) != 0) {
+        Fatal("CSDL::RenderClear");
+    }
+}
+
+SDL_Texture* CSDL::CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h)
+{
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, access, w, h);
+    if (texture == nullptr) {
+        Fatal("CSDL::CreateTexture");
+    }
+    return texture;
+}
+
+void CSDL::UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch)
+{
+    if (SDL_UpdateTexture(texture, rect, pixels, pitch) != 0) {
+        Fatal("CSDL::UpdateTexture");
+    }
+}
+
+void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                      const SDL_Rect* destination)
+{
+    if (SDL_RenderCopy(renderer, texture, source, destination) != 0) {
+        Fatal("CSDL::RenderCopy");
+    }
+}
+
+void CSDL::DestroyWindow(SDL_Window* window)
+{
+    SDL_DestroyWindow(window);
+}
+
+void CSDL::DestroyRenderer(SDL_Renderer* renderer)
+{
+    SDL_DestroyRenderer(renderer);
+}
+
+void CSDL::DestroyTexture(SDL_Texture* texture)
+{
+    SDL_DestroyTexture(texture);
+}
+
+void CSDL::Quit()
+{
+    SDL_Quit();
+}
+
+void CSDL::Delay(Uint32 milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
+
+int CSDL::PollEvent(SDL_Event* event)
+{
+    return SDL_PollEvent(event);
+}
+
+void CSDL::RenderPresent(SDL_Renderer* renderer)
+{
+    SDL_RenderPresent(renderer);
+}
+
+void CSDL::Fatal(const char* operation)
+{
+    std::printf("Error in %s : %s\n", operation, SDL_GetError());
+    // exit, not _exit: standard output is flushed, and nothing SDL created is released.
+    std::exit(1);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL.h>
+
+// The program's only road to SDL2: one member for each SDL2 function it uses, named after it.
+// The checking members end the process with one line on standard output when SDL2 reports a
+// failure, so a checking member that returns has succeeded and no caller tests a result. The
+// forwarders pass the call through and judge nothing.
+class CSDL {
+public:
+    // Checking members: a null handle or a result other than 0 is fatal.
+    void Init(Uint32 flags);
+    SDL_Window* CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags);
+    SDL_Renderer* CreateRenderer(SDL_Window* window, int index, Uint32 flags);
+    void SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
+    void RenderClear(SDL_Renderer* renderer);
+    SDL_Texture* CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h);
+    void UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch);
+    void RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                    const SDL_Rect* destination);
+
+    // Forwarders: nothing they could report would change what the program does next.
+    void DestroyWindow(SDL_Window* window);
+    void DestroyRenderer(SDL_Renderer* renderer);
+    void DestroyTexture(SDL_Texture* texture);
+    void Quit();
+    void Delay(Uint32 milliseconds);
+    int PollEvent(SDL_Event* event);
+    void RenderPresent(SDL_Renderer* renderer);
+
+    // Prints "Error in <operation> : <SDL's error text>" to standard output and exits with status
+    // 1, releasing nothing.
+    [[noreturn]] void Fatal(const char* operation);
+};
+
+extern CSDL sdl;
