@@ -1,0 +1,26 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing, as root, or says the
+# one apt-get line to run.
+#
+# usage: require_packages PACKAGE...
+require_packages() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages; install them with:"
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}"
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and starting the program needs, on a display or on a virtual one.
+RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev xvfb xauth)
+# What the tests need on top of that.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libxtst-dev clang clang-tidy cppcheck)

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
+# picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
+# displays, static analysis, and the unit and smoke tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+jobs=$(nproc)
+
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+bash scripts/analyse.sh
+
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
