@@ -1,0 +1,162 @@
+#include "ColumnStep.h"
+#include "LiteralColumn.h"
+#include "MpfrColumn.h"
+#include "gfx/CColor.h"
+#include "gfx/CScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+using Picture = std::vector<std::set<int>>;
+
+std::set<int> RowSet(const std::array<int, 150>& rows)
+{
+    return std::set<int>(rows.begin(), rows.end());
+}
+
+// The whole diagram as the program draws it: every column stepped into a 1280 x 720 buffer of
+// the test's own, opaque black to begin with, that stands in for the window's.
+std::vector<Uint32> ProgramPicture()
+{
+    std::vector<CColor> buffer(static_cast<size_t>(kWidth) * kHeight, CColor(0, 0, 0, 255));
+    const CScreen saved = screen;
+    screen.width = kWidth;
+    screen.height = kHeight;
+    screen.pixels = buffer.data();
+    for (int column = 0; column < kWidth; ++column) {
+        ColumnStep(column);
+    }
+    screen = saved;
+
+    std::vector<Uint32> words(buffer.size());
+    std::memcpy(words.data(), buffer.data(), buffer.size() * sizeof(Uint32));
+    return words;
+}
+
+std::vector<Uint32> PictureOf(const Picture& rows)
+{
+    std::vector<Uint32> words(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+    for (int column = 0; column < kWidth; ++column) {
+        for (const int row : rows[static_cast<size_t>(column)]) {
+            words[static_cast<size_t>(column + row * kWidth)] = 0xFFFFFFFFu;
+        }
+    }
+    return words;
+}
+
+// The same orbits in double precision, read off one orbit per column like the program's.
+std::set<int> DoubleColumnRows(int column)
+{
+    const double r = ColumnParameter(column);
+    double x = 0.5;
+    std::set<int> rows;
+    for (int step = 1; step <= 10149; ++step) {
+        x = (x * r) * (1.0 - x);
+        if (step >= 10000) {
+            rows.insert(static_cast<int>((1.0 - static_cast<float>(x)) * 719.0));
+        }
+    }
+    return rows;
+}
+
+TEST(ColumnStepTest, ParameterRunsFromTwoPointThreeToExactlyFour)
+{
+    EXPECT_EQ(ColumnParameter(0), 2.3f);
+    EXPECT_EQ(ColumnParameter(1279), 4.0f);
+}
+
+TEST(ColumnStepTest, KnownColumnsPlotTheirRows)
+{
+    struct Case {
+        int column;
+        std::set<int> rows;
+    };
+    const std::vector<Case> cases = {
+        // The fixed point, converged to within a fraction of a row.
+        {0, {312}},
+        {526, {239}},
+        // The first period doubling, and the cycles of 4 and 8 further on.
+        {527, {234, 244}},
+        {640, {155, 335}},
+        {900, {90, 123, 360, 442}},
+        {950, {78, 85, 118, 138, 321, 365, 449, 469}},
+        // At r = 4 the orbit runs 0.5 -> 1 -> 0 and stays at 0, the bottom row.
+        {1279, {719}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowSet(ColumnRows(c.column)), c.rows) << "column " << c.column;
+    }
+}
+
+TEST(ColumnStepTest, RowsStayOnTheScreenAndOnlyTheLastColumnReachesTheBottom)
+{
+    for (int column = 0; column < kWidth; ++column) {
+        const std::array<int, 150> rows = ColumnRows(column);
+        const std::set<int> distinct = RowSet(rows);
+        ASSERT_GE(*distinct.begin(), 0) << "column " << column;
+        ASSERT_LE(*distinct.rbegin(), 719) << "column " << column;
+        if (column <= 526) {
+            EXPECT_EQ(distinct.size(), 1u) << "column " << column;
+        }
+        EXPECT_EQ(distinct.count(719) == 1, column == 1279) << "column " << column;
+    }
+}
+
+// One orbit read off 150 times must give exactly what 150 orbits of their own give: on the fixed
+// point, in the cycles, in the chaotic band and at both edges.
+TEST(ColumnStepTest, OneOrbitPerColumnEqualsOneOrbitPerPoint)
+{
+    for (const int column : {0, 526, 527, 640, 900, 950, 955, 1000, 1100, 1278, 1279}) {
+        EXPECT_EQ(ColumnRows(column), LiteralColumnRows(column)) << "column " << column;
+    }
+}
+
+// The whole picture, pixel for pixel, against MPFR's evaluation of the same arithmetic. In the
+// chaotic columns each point depends on every rounding of its orbit, so this holds only if the
+// compiled program keeps the state in extended precision and rounds r, the state and the row
+// exactly where it should.
+TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
+{
+    CMpfrColumn mpfr;
+    Picture expected(kWidth);
+    for (int column = 0; column < kWidth; ++column) {
+        ASSERT_EQ(ColumnParameter(column), mpfr.Parameter(column)) << "column " << column;
+        expected[static_cast<size_t>(column)] = RowSet(mpfr.Rows(column));
+    }
+    const std::vector<Uint32> want = PictureOf(expected);
+    const std::vector<Uint32> got = ProgramPicture();
+
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) {
+            if (++differing <= 10) {
+                ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex
+                              << got[i] << ", not " << want[i];
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // The comparison can tell: the same picture in double precision differs from it, in the
+    // chaotic columns and nowhere else.
+    std::set<int> doubleDiffers;
+    for (int column = 0; column < kWidth; ++column) {
+        if (DoubleColumnRows(column) != expected[static_cast<size_t>(column)]) {
+            doubleDiffers.insert(column);
+        }
+    }
+    ASSERT_FALSE(doubleDiffers.empty());
+    EXPECT_GE(*doubleDiffers.begin(), 955);
+    EXPECT_LE(*doubleDiffers.rbegin(), 1278);
+}
+
+}  // namespace
