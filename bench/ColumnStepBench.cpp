@@ -1,0 +1,73 @@
+#include "ColumnStep.h"
+#include "LiteralColumn.h"
+#include "Logistic.h"
+#include "gfx/CColor.h"
+#include "gfx/CScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// The fixed point, a cycle of two, the chaotic band and r = 4, where the orbit sits on 0.
+void Columns(benchmark::internal::Benchmark* benchmark)
+{
+    for (const int column : {0, 640, 1000, 1279}) {
+        benchmark->Arg(column);
+    }
+}
+
+// The program's column step: one orbit of 10149 steps, read off 150 times.
+void BM_ColumnRows(benchmark::State& state)
+{
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ColumnRows(column));
+    }
+    state.SetItemsProcessed(state.iterations() * 10149);
+}
+BENCHMARK(BM_ColumnRows)->Apply(Columns);
+
+// The same with its 150 stores into a window-sized buffer, as a frame does it.
+void BM_ColumnStep(benchmark::State& state)
+{
+    const int column = static_cast<int>(state.range(0));
+    std::vector<CColor> buffer(1280 * 720);
+    const CScreen saved = screen;
+    screen.width = 1280;
+    screen.height = 720;
+    screen.pixels = buffer.data();
+    for (auto _ : state) {
+        ColumnStep(column);
+        benchmark::ClobberMemory();
+    }
+    screen = saved;
+    state.SetItemsProcessed(state.iterations() * 10149);
+}
+BENCHMARK(BM_ColumnStep)->Apply(Columns);
+
+// 150 separate orbits, 1,511,175 steps: what the column step would cost without the read-off.
+void BM_LiteralColumn(benchmark::State& state)
+{
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LiteralColumnRows(column));
+    }
+    state.SetItemsProcessed(state.iterations() * 1511175);
+}
+BENCHMARK(BM_LiteralColumn)->Apply(Columns)->Unit(benchmark::kMillisecond);
+
+// The bare chain of 10149 dependent steps: each step needs the one before, so no evaluation of a
+// column can take less than this.
+void BM_Logistic10149(benchmark::State& state)
+{
+    const float r = ColumnParameter(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Logistic(r, 10149));
+    }
+    state.SetItemsProcessed(state.iterations() * 10149);
+}
+BENCHMARK(BM_Logistic10149)->Apply(Columns);
+
+}  // namespace
