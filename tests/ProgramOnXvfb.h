@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "ExitStatus.h"
+#include "Picture.h"
+#include "XDisplay.h"
+#include "XWindow.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Limits against hangs, never measures of speed: two busy cores may take minutes for the diagram.
+constexpr std::chrono::seconds kWindowTimeout(120);
+constexpr std::chrono::seconds kPictureTimeout(600);
+constexpr std::chrono::seconds kExitTimeout(180);
+
+// The program started on a private Xvfb of its own, as a user starts it from a terminal on a
+// desktop: DISPLAY names that server, no other display or video driver is chosen for it unless
+// the test sets one, and it leads its own process group with SIGINT and SIGTERM at their defaults.
+// The server outlives the program; the program is killed if a test leaves it running.
+class ProgramOnXvfb {
+public:
+    explicit ProgramOnXvfb(const std::map<std::string, std::string>& environment = {});
+
+    XvfbServer& Server();
+    ChildProcess& Program();
+
+    // Connects to the server and waits for the program's mapped window; null when none appeared.
+    const XWindow* WaitForWindow();
+    // Waits until the window shows the diagram drawn up to at least `columns` columns and black
+    // beyond; the number drawn then, or nothing when that never happened or the window went away.
+    std::optional<int> WaitForColumns(int columns);
+    // Closes this side's connection, as must happen before the server is killed: Xlib ends a
+    // process whose connection breaks.
+    void Disconnect();
+
+    // The program's state and output, for failure messages.
+    std::string Describe();
+
+private:
+    XvfbServer server_;
+    ChildProcess program_;
+    std::unique_ptr<XDisplay> display_;
+    std::unique_ptr<XWindow> window_;
+};
+
+// Waits for the program to end and checks that it ended as after a quit request: exit status 0
+// and nothing on standard output.
+::testing::AssertionResult EndsCleanly(ProgramOnXvfb& run);
+
+// Saves a readback for a person to look at, under the current test's name in the directory named
+// by VANTREL_E2E_ARTIFACTS or else the working directory, and returns the path.
+std::string SaveReadback(const Picture& picture);

@@ -1,0 +1,27 @@
+#include "PictureWait.h"
+
+#include <thread>
+
+PictureWaitResult WaitForPicture(const XWindow& window, const Picture& expected,
+                                 std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    PictureWaitResult result;
+    for (;;) {
+        std::optional<Picture> readback = window.ReadPixels();
+        if (!readback) {
+            result.windowLost = true;
+            return result;
+        }
+        result.difference = ComparePictures(expected, *readback);
+        result.last = std::move(readback);
+        if (result.difference.Equal()) {
+            result.matched = true;
+            return result;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}

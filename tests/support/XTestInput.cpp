@@ -1,0 +1,43 @@
+#include "XTestInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+
+XTestInput::XTestInput(const XDisplay& display) : display_(display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_.Handle(), &eventBase, &errorBase, &major, &minor)) {
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
+}
+
+void XTestInput::MovePointer(int x, int y) const
+{
+    XTestFakeMotionEvent(display_.Handle(), DefaultScreen(display_.Handle()), x, y, CurrentTime);
+}
+
+void XTestInput::TapKey(unsigned long keySymbol) const
+{
+    const KeyCode code = XKeysymToKeycode(display_.Handle(), keySymbol);
+    if (code == 0) {
+        return;
+    }
+    XTestFakeKeyEvent(display_.Handle(), code, True, CurrentTime);
+    XTestFakeKeyEvent(display_.Handle(), code, False, CurrentTime);
+}
+
+void XTestInput::ClickButton(unsigned button) const
+{
+    XTestFakeButtonEvent(display_.Handle(), button, True, CurrentTime);
+    XTestFakeButtonEvent(display_.Handle(), button, False, CurrentTime);
+}
+
+void XTestInput::Sync() const
+{
+    XSync(display_.Handle(), False);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "XDisplay.h"
+
+// Real input injected through the X server's XTEST extension: the server treats it as coming from
+// the pointer and keyboard, so it reaches windows exactly as a user's input does.
+class XTestInput {
+public:
+    // Throws std::runtime_error when the server has no XTEST extension.
+    explicit XTestInput(const XDisplay& display);
+
+    // Moves the pointer to a position on the root window.
+    void MovePointer(int x, int y) const;
+    // Presses and releases one key; keys the keyboard map lacks are skipped.
+    void TapKey(unsigned long keySymbol) const;
+    // Presses and releases one pointer button where the pointer is.
+    void ClickButton(unsigned button) const;
+    // Sends what was queued and waits until the server has taken it in.
+    void Sync() const;
+
+private:
+    const XDisplay& display_;
+};
