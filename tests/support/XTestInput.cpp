@@ -21,9 +21,10 @@ void XTestInput::MovePointer(int x, int y) const
     XTestFakeMotionEvent(display_.Handle(), DefaultScreen(display_.Handle()), x, y, CurrentTime);
 }
 
-void XTestInput::TapKey(unsigned long keySymbol) const
+void XTestInput::TapKey(const char* name) const
 {
-    const KeyCode code = XKeysymToKeycode(display_.Handle(), keySymbol);
+    const KeySym symbol = XStringToKeysym(name);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_.Handle(), symbol);
     if (code == 0) {
         return;
     }

@@ -11,8 +11,9 @@ public:
 
     // Moves the pointer to a position on the root window.
     void MovePointer(int x, int y) const;
-    // Presses and releases one key; keys the keyboard map lacks are skipped.
-    void TapKey(unsigned long keySymbol) const;
+    // Presses and releases the key with this keysym name ("a", "space", "Escape", ...); keys the
+    // keyboard map lacks are skipped.
+    void TapKey(const char* name) const;
     // Presses and releases one pointer button where the pointer is.
     void ClickButton(unsigned button) const;
     // Sends what was queued and waits until the server has taken it in.
