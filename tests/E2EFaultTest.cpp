@@ -1,5 +1,5 @@
 // The program under strain in a real window: a flood of real input while it draws, its X server
-// vanishing under it, and hours' worth of identical frames compressed into a memory check.
+// vanishing under it, and thousands of identical frames watched for growing memory.
 #include "ExpectedPicture.h"
 #include "PictureWait.h"
 #include "ProgramOnXvfb.h"

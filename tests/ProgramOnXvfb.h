@@ -15,10 +15,12 @@
 #include <optional>
 #include <string>
 
-// Limits against hangs, never measures of speed: two busy cores may take minutes for the diagram.
-constexpr std::chrono::seconds kWindowTimeout(120);
-constexpr std::chrono::seconds kPictureTimeout(600);
-constexpr std::chrono::seconds kExitTimeout(180);
+// Limits against hangs, never measures of speed: the diagram takes seconds, but two busy cores
+// running several of these tests at once may need far longer. Together they stay below the
+// CTest timeout, so a hang is reported with what the test saw.
+constexpr std::chrono::seconds kWindowTimeout(60);
+constexpr std::chrono::seconds kPictureTimeout(300);
+constexpr std::chrono::seconds kExitTimeout(120);
 
 // The program started on a private Xvfb of its own, as a user starts it from a terminal on a
 // desktop: DISPLAY names that server, no other display or video driver is chosen for it unless

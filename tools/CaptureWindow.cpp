@@ -18,7 +18,7 @@ namespace {
 
 // Limits against a hang only: a slow or busy machine may take minutes to draw the diagram.
 constexpr std::chrono::seconds kWindowTimeout(120);
-constexpr std::chrono::seconds kPictureTimeout(900);
+constexpr std::chrono::seconds kPictureTimeout(600);
 
 int Capture(const std::string& displayName, const std::string& output)
 {

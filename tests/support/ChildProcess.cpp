@@ -1,18 +1,16 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -41,6 +39,7 @@ std::vector<std::string> ChildEnvironment(const LaunchOptions& options)
 std::vector<char*> Pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (std::string& text : strings) {
         pointers.push_back(text.data());
     }
@@ -93,7 +92,11 @@ ChildProcess::ChildProcess(const std::string& path, const LaunchOptions& options
 
     pid_ = fork();
     if (pid_ < 0) {
-        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+        const int error = errno;
+        close(nullFd);
+        close(stdoutFd_);
+        close(stderrFd_);
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(error));
     }
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -4,13 +4,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -54,7 +54,11 @@ XvfbServer::XvfbServer()
 
     pid_ = fork();
     if (pid_ < 0) {
-        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+        const int error = errno;
+        for (const int fd : {ready[0], ready[1], log, nullFd}) {
+            close(fd);
+        }
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(error));
     }
     if (pid_ == 0) {
         // A test that crashes must not leave its server running.
