@@ -10,7 +10,8 @@ CColor::CColor(Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) : b(blue), g(gre
 {
 }
 
-CColor::CColor(Uint32 packed)
+// The four fields are written together by the copy below, so none is initialised on its own.
+CColor::CColor(Uint32 packed)  // NOLINT(cppcoreguidelines-pro-type-member-init)
 {
     // The fields' memory order is the word's little-endian byte order, so the word is copied as is.
     std::memcpy(static_cast<void*>(this), &packed, sizeof packed);
