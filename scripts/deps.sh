@@ -23,4 +23,5 @@ require_packages() {
 # What building and starting the program needs, on a display or on a virtual one.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev xvfb xauth)
 # What the tests need on top of that.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libxtst-dev clang clang-tidy cppcheck)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libxtst-dev clang clang-tidy cppcheck
+    desktop-file-utils python3)

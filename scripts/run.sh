@@ -5,17 +5,16 @@
 #
 # usage: scripts/run.sh [PNG]   (PNG: where the headless run saves the picture;
 #                                default build/run/vantrel.png)
-# VANTREL_BUILD_DIR chooses another build directory than build/run. The run has a directory of its
-# own because it builds without the tests, and that choice stays in a build directory's cache.
+# It builds with the run preset, in build/run: without the tests, in a directory of its own, because
+# that choice stays in a build directory's cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 require_packages "${RUN_PACKAGES[@]}"
 
-build_dir=${VANTREL_BUILD_DIR:-build/run}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target vantrel vantrel_capture >/dev/null
+build_dir=build/run
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)" >/dev/null
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$build_dir/vantrel"

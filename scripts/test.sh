@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
-# displays, static analysis, and the unit and smoke tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# displays, a clang++ build free of warnings, static analysis, and the unit and smoke tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -12,6 +12,10 @@ jobs=$(nproc)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+# Warnings are errors in both builds: g++ above, clang++ here.
+cmake --preset clang
+cmake --build --preset clang -j "$jobs"
 
 bash scripts/analyse.sh
 
