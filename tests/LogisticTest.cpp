@@ -6,6 +6,16 @@
 
 namespace {
 
+// The program sets no floating-point state of its own: it relies on the process starting with the
+// x87 unit at 0x037F, all exceptions masked, the 64-bit significand and rounding to nearest. A
+// platform that starts otherwise (a 53-bit significand, say) would draw another picture.
+TEST(LogisticTest, ProcessStartsWithTheFullExtendedSignificand)
+{
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control, 0x037F);
+}
+
 TEST(LogisticTest, NoStepsLeaveTheStartState)
 {
     for (const float r : {2.3f, 3.5f, 4.0f}) {
