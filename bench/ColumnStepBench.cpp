@@ -22,7 +22,7 @@ void Columns(benchmark::internal::Benchmark* benchmark)
 void BM_ColumnRows(benchmark::State& state)
 {
     const int column = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(ColumnRows(column));
     }
     state.SetItemsProcessed(state.iterations() * 10149);
@@ -33,12 +33,12 @@ BENCHMARK(BM_ColumnRows)->Apply(Columns);
 void BM_ColumnStep(benchmark::State& state)
 {
     const int column = static_cast<int>(state.range(0));
-    std::vector<CColor> buffer(1280 * 720);
+    std::vector<CColor> buffer(std::size_t{1280} * 720);
     const CScreen saved = screen;
     screen.width = 1280;
     screen.height = 720;
     screen.pixels = buffer.data();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ColumnStep(column);
         benchmark::ClobberMemory();
     }
@@ -51,7 +51,7 @@ BENCHMARK(BM_ColumnStep)->Apply(Columns);
 void BM_LiteralColumn(benchmark::State& state)
 {
     const int column = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(LiteralColumnRows(column));
     }
     state.SetItemsProcessed(state.iterations() * 1511175);
@@ -63,7 +63,7 @@ BENCHMARK(BM_LiteralColumn)->Apply(Columns)->Unit(benchmark::kMillisecond);
 void BM_Logistic10149(benchmark::State& state)
 {
     const float r = ColumnParameter(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(Logistic(r, 10149));
     }
     state.SetItemsProcessed(state.iterations() * 10149);

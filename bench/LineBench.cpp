@@ -36,13 +36,13 @@ void BM_DrawLineFan(benchmark::State& state)
         pixels += (ax > ay ? ax : ay) + 1;
     }
 
-    std::vector<CColor> buffer(kWidth * kHeight);
+    std::vector<CColor> buffer(static_cast<std::size_t>(kWidth) * kHeight);
     const CScreen saved = screen;
     screen.width = kWidth;
     screen.height = kHeight;
     screen.pixels = buffer.data();
     const CColor white(255, 255, 255, 255);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (const auto& [x, y] : ends) {
             DrawLine(cx, cy, x, y, white);
         }

@@ -35,7 +35,7 @@ void OpenWindowOnce()
 void BM_BarePresent(benchmark::State& state)
 {
     OpenWindowOnce();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         screen.Present();
         input.Poll();
     }
@@ -47,7 +47,7 @@ void BM_DrawingFrame(benchmark::State& state)
 {
     OpenWindowOnce();
     int column = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ColumnStep(column);
         column = (column + 1) % 1280;
         screen.Present();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Static analysis of the program's own sources with clang-tidy (.clang-tidy) and cppcheck
+# Static analysis of the project's own sources with clang-tidy (.clang-tidy) and cppcheck
 # (.cppcheck-suppressions), from the release build's compile_commands.json. Exits non-zero on any
 # finding of either tool.
 #
-# usage: scripts/analyse.sh [DIRECTORY...]   (default: src; e.g. scripts/analyse.sh src tools)
+# usage: scripts/analyse.sh [DIRECTORY...]   (default: src tests tools bench; e.g.
+#        scripts/analyse.sh src for the program alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,7 +14,7 @@ if [ ! -f "$database" ]; then
 fi
 
 directories=("$@")
-[ ${#directories[@]} -gt 0 ] || directories=(src)
+[ ${#directories[@]} -gt 0 ] || directories=(src tests tools bench)
 
 # The translation units under the chosen directories, each once; their headers come along through
 # .clang-tidy's header filter and cppcheck's own include handling.

@@ -65,7 +65,7 @@ constexpr Uint32 kOpaqueWhite = 0xFFFFFFFFu;
 
 Uint32 Word(CColor colour)
 {
-    Uint32 word;
+    Uint32 word = 0;
     std::memcpy(&word, &colour, sizeof word);
     return word;
 }
@@ -132,6 +132,7 @@ protected:
     std::vector<Uint32> Words() const
     {
         std::vector<Uint32> words;
+        words.reserve(kCount);
         for (int i = 0; i < kCount; ++i) {
             words.push_back(Word(subject.pixels[i]));
         }

@@ -47,7 +47,7 @@ std::vector<Uint32> PictureOf(const Picture& rows)
     std::vector<Uint32> words(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
     for (int column = 0; column < kWidth; ++column) {
         for (const int row : rows[static_cast<size_t>(column)]) {
-            words[static_cast<size_t>(column + row * kWidth)] = 0xFFFFFFFFu;
+            words[static_cast<size_t>(column) + static_cast<size_t>(row) * kWidth] = 0xFFFFFFFFu;
         }
     }
     return words;

@@ -21,7 +21,7 @@ constexpr Uint32 kInk = 0x12345678u;
 
 Uint32 Word(CColor colour)
 {
-    Uint32 word;
+    Uint32 word = 0;
     std::memcpy(&word, &colour, sizeof word);
     return word;
 }

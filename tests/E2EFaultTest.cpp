@@ -99,7 +99,7 @@ TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
     // even a little per frame shows up over thousands of frames.
     constexpr std::chrono::seconds kSettle(2);
     constexpr std::chrono::seconds kMeasured(18);
-    constexpr long kMarginKiB = 4 * 1024;
+    constexpr long kMarginKiB = 4L * 1024;
 
     ProgramOnXvfb run;
     const XWindow* window = run.WaitForWindow();

@@ -39,6 +39,7 @@ std::vector<std::string> RunOfFrames(int frames)
 std::vector<int> ChangedColumns(const std::vector<fakesdl::Upload>& uploads)
 {
     std::vector<int> columns;
+    columns.reserve(uploads.size());
     for (const fakesdl::Upload& upload : uploads) {
         columns.push_back(upload.changedColumns);
     }
@@ -48,6 +49,7 @@ std::vector<int> ChangedColumns(const std::vector<fakesdl::Upload>& uploads)
 std::vector<std::uint64_t> Hashes(const std::vector<fakesdl::Upload>& uploads)
 {
     std::vector<std::uint64_t> hashes;
+    hashes.reserve(uploads.size());
     for (const fakesdl::Upload& upload : uploads) {
         hashes.push_back(upload.hash);
     }

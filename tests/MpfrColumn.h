@@ -25,10 +25,10 @@ public:
 
 private:
     // The working variables, kept between calls so that the many steps allocate nothing.
-    mpfr_t x_;
-    mpfr_t r_;
-    mpfr_t product_;
-    mpfr_t complement_;
+    mpfr_t x_{};
+    mpfr_t r_{};
+    mpfr_t product_{};
+    mpfr_t complement_{};
 
     void Step();
     int Row();

@@ -114,7 +114,7 @@ std::string SaveReadback(const Picture& picture)
         }
     }
     const char* directory = std::getenv("VANTREL_E2E_ARTIFACTS");
-    const std::string path = std::string(directory != nullptr ? directory : ".") + "/" + name + ".png";
+    std::string path = std::string(directory != nullptr ? directory : ".") + "/" + name + ".png";
     WritePngFile(path, picture);
     return path;
 }

@@ -20,25 +20,29 @@ namespace {
 constexpr std::chrono::seconds kWindowTimeout(120);
 constexpr std::chrono::seconds kPictureTimeout(600);
 
+// The messages here and in main go to standard error unchecked: one that cannot be written there
+// has nowhere else to go, and the exit status still tells the caller what happened.
 int Capture(const std::string& displayName, const std::string& output)
 {
     XDisplay display(displayName);
     const std::optional<XWindowId> id = display.WaitForTopLevel("Vantrel", kWindowTimeout);
     if (!id) {
-        std::fprintf(stderr, "vantrel_capture: no window titled Vantrel appeared on %s\n",
-                     displayName.c_str());
+        (void)std::fprintf(stderr, "vantrel_capture: no window titled Vantrel appeared on %s\n",
+                           displayName.c_str());
         return 1;
     }
     const XWindow window(display, *id);
 
     const PictureWaitResult result = WaitForPicture(window, ExpectedPicture(), kPictureTimeout);
     if (result.windowLost) {
-        std::fprintf(stderr, "vantrel_capture: the window went away before the diagram was finished\n");
+        (void)std::fprintf(stderr, "vantrel_capture: the window went away before the diagram was "
+                                   "finished\n");
         return 1;
     }
     if (!result.matched) {
-        std::fprintf(stderr, "vantrel_capture: the window never showed the finished diagram: %s\n",
-                     result.difference.Describe().c_str());
+        (void)std::fprintf(stderr,
+                           "vantrel_capture: the window never showed the finished diagram: %s\n",
+                           result.difference.Describe().c_str());
         return 1;
     }
 
@@ -53,13 +57,13 @@ int main(int argc, char* argv[])
 {
     const char* displayName = std::getenv("DISPLAY");
     if (argc != 2 || displayName == nullptr || *displayName == '\0') {
-        std::fprintf(stderr, "usage: DISPLAY=:N vantrel_capture OUTPUT.png\n");
+        (void)std::fprintf(stderr, "usage: DISPLAY=:N vantrel_capture OUTPUT.png\n");
         return 2;
     }
     try {
         return Capture(displayName, argv[1]);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "vantrel_capture: %s\n", error.what());
+        (void)std::fprintf(stderr, "vantrel_capture: %s\n", error.what());
         return 1;
     }
 }

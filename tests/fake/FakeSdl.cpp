@@ -47,16 +47,29 @@ State& Current()
     return state;
 }
 
-const std::set<std::string> kResultFunctions = {"SDL_Init", "SDL_SetRenderDrawColor",
-                                                "SDL_RenderClear", "SDL_UpdateTexture",
-                                                "SDL_RenderCopy"};
-const std::set<std::string> kHandleFunctions = {"SDL_CreateWindow", "SDL_CreateRenderer",
-                                                "SDL_CreateTexture"};
+// Built on first use rather than at start-up, so that a failed allocation is an exception in the
+// test that asked and not a crash before main.
+bool GivesResult(const std::string& function)
+{
+    static const std::set<std::string> functions = {"SDL_Init", "SDL_SetRenderDrawColor",
+                                                    "SDL_RenderClear", "SDL_UpdateTexture",
+                                                    "SDL_RenderCopy"};
+    return functions.count(function) != 0;
+}
+
+bool GivesHandle(const std::string& function)
+{
+    static const std::set<std::string> functions = {"SDL_CreateWindow", "SDL_CreateRenderer",
+                                                    "SDL_CreateTexture"};
+    return functions.count(function) != 0;
+}
 
 std::string Hex(unsigned value)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%x", value);
+    // The buffer holds "0x" and the eight digits of any unsigned with room to spare, so the text
+    // is never cut short.
+    (void)std::snprintf(text, sizeof text, "0x%x", value);
     return text;
 }
 
@@ -140,8 +153,8 @@ Upload Snapshot(const void* pixels, int width, int height, int pitch)
         const unsigned char* row = bytes + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         int x = 0;
         for (; x + 1 < width; x += 2) {
-            std::uint64_t pair;
-            std::memcpy(&pair, row + 4 * x, sizeof pair);
+            std::uint64_t pair = 0;
+            std::memcpy(&pair, row + static_cast<size_t>(x) * 4, sizeof pair);
             std::uint64_t& lane = lanes[(x / 2) % 2];
             lane = (lane ^ pair) * kPrime;
             if (pair != kBlackPair) {
@@ -150,8 +163,8 @@ Upload Snapshot(const void* pixels, int width, int height, int pitch)
             }
         }
         if (x < width) {
-            Uint32 word;
-            std::memcpy(&word, row + 4 * x, sizeof word);
+            Uint32 word = 0;
+            std::memcpy(&word, row + static_cast<size_t>(x) * 4, sizeof word);
             lanes[0] = (lanes[0] ^ word) * kPrime;
             notePixel(x, y, word);
         }
@@ -173,6 +186,17 @@ std::string ReadWhole(std::FILE* file)
         text.append(chunk, static_cast<size_t>(got));
         offset += got;
     }
+}
+
+// An event whose every byte is the given one. SDL_Event is a union of C structs, some with float
+// fields; a byte pattern across all of it is exactly what the tests want, as a field read from the
+// wrong member then shows the pattern.
+SDL_Event EventOfBytes(unsigned char byte)
+{
+    SDL_Event event;
+    // cppcheck-suppress memsetClassFloat ; the bytes are the point, whatever a float makes of them
+    std::memset(&event, byte, sizeof event);
+    return event;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -204,7 +228,7 @@ void ClearCalls()
 
 void SetResult(const std::string& function, int result)
 {
-    if (kResultFunctions.count(function) == 0) {
+    if (!GivesResult(function)) {
         throw std::invalid_argument(function + " gives no result that a test can set");
     }
     Current().results[function] = result;
@@ -212,7 +236,7 @@ void SetResult(const std::string& function, int result)
 
 void SetNullHandle(const std::string& function)
 {
-    if (kHandleFunctions.count(function) == 0) {
+    if (!GivesHandle(function)) {
         throw std::invalid_argument(function + " gives no handle");
     }
     Current().nullHandles.insert(function);
@@ -235,16 +259,14 @@ void EventOnPoll(int pollNumber, const SDL_Event& event)
 
 SDL_Event QuitEvent()
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
+    SDL_Event event = EventOfBytes(0);
     event.type = SDL_QUIT;
     return event;
 }
 
 SDL_Event MotionEvent(int x, int y, int xrel, int yrel)
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
+    SDL_Event event = EventOfBytes(0);
     event.type = SDL_MOUSEMOTION;
     event.motion.x = x;
     event.motion.y = y;
@@ -255,8 +277,7 @@ SDL_Event MotionEvent(int x, int y, int xrel, int yrel)
 
 SDL_Event EventOfType(Uint32 type)
 {
-    SDL_Event event;
-    std::memset(&event, 0x5A, sizeof event);
+    SDL_Event event = EventOfBytes(0x5A);
     event.type = type;
     return event;
 }
@@ -310,7 +331,8 @@ std::string Pointer(const void* pointer)
         return found->second;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%p", pointer);
+    // Room for the 16 hexadecimal digits of a 64-bit address and its prefix: never cut short.
+    (void)std::snprintf(text, sizeof text, "%p", pointer);
     return text;
 }
 
@@ -318,8 +340,9 @@ ChildRun RunInChild(const std::function<void()>& body)
 {
     // Whatever this process still holds in its buffers would otherwise be written a second time,
     // by the child, into the child's captured output.
-    std::fflush(stdout);
-    std::fflush(stderr);
+    if (std::fflush(stdout) != 0 || std::fflush(stderr) != 0) {
+        throw std::runtime_error("cannot flush this process's output before forking");
+    }
     std::FILE* output = std::tmpfile();
     std::FILE* errors = std::tmpfile();
     std::FILE* log = std::tmpfile();
@@ -332,11 +355,16 @@ ChildRun RunInChild(const std::function<void()>& body)
         throw std::runtime_error("cannot fork");
     }
     if (pid == 0) {
-        dup2(fileno(output), STDOUT_FILENO);
-        dup2(fileno(errors), STDERR_FILENO);
+        // A child whose output is not captured completely must not pass for one that ran and
+        // exited: it ends with a signal instead.
+        if (dup2(fileno(output), STDOUT_FILENO) < 0 || dup2(fileno(errors), STDERR_FILENO) < 0) {
+            std::abort();
+        }
         Current().logFd = fileno(log);
         body();
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0) {
+            std::abort();
+        }
         // _exit: the rest of this process's exit handlers belong to the parent's test run.
         _exit(0);
     }
@@ -353,9 +381,11 @@ ChildRun RunInChild(const std::function<void()>& body)
     run.standardOutput = ReadWhole(output);
     run.standardError = ReadWhole(errors);
     run.calls = Lines(ReadWhole(log));
-    std::fclose(output);
-    std::fclose(errors);
-    std::fclose(log);
+    // The files were only read from, and a temporary file is deleted on closing: a failure to
+    // close loses nothing.
+    (void)std::fclose(output);
+    (void)std::fclose(errors);
+    (void)std::fclose(log);
     return run;
 }
 

@@ -31,7 +31,8 @@ std::vector<std::string> ChildEnvironment(const LaunchOptions& options)
         }
     }
     for (const auto& [name, value] : options.setEnvironment) {
-        environment.push_back(name + "=" + value);
+        environment.push_back(name);
+        environment.back().append("=").append(value);
     }
     return environment;
 }
@@ -107,16 +108,16 @@ ChildProcess::ChildProcess(const std::string& path, const LaunchOptions& options
             setpgid(0, 0);
         }
         // A non-interactive shell starts background jobs with SIGINT ignored and a test runner
-        // may block signals; a program started from a terminal has neither.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);
+        // may block signals; a program started from a terminal has neither. A child that cannot
+        // be made to start as a terminal's would is not run at all: a test would otherwise see
+        // the program's behaviour under the wrong signal settings or lose its output.
         sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        dup2(nullFd, STDIN_FILENO);
-        dup2(stdoutFd_, STDOUT_FILENO);
-        dup2(stderrFd_, STDERR_FILENO);
+        if (signal(SIGINT, SIG_DFL) == SIG_ERR || signal(SIGTERM, SIG_DFL) == SIG_ERR ||
+            signal(SIGPIPE, SIG_DFL) == SIG_ERR || sigemptyset(&none) != 0 ||
+            sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || dup2(nullFd, STDIN_FILENO) < 0 ||
+            dup2(stdoutFd_, STDOUT_FILENO) < 0 || dup2(stderrFd_, STDERR_FILENO) < 0) {
+            _exit(127);
+        }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -28,7 +28,7 @@ struct LaunchOptions {
 class ChildProcess {
 public:
     // Throws std::runtime_error when the process cannot be started; a program that cannot be
-    // executed ends with exit status 127.
+    // executed, or whose process cannot be set up as described above, ends with exit status 127.
     ChildProcess(const std::string& path, const LaunchOptions& options);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

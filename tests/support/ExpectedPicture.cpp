@@ -14,7 +14,8 @@ Picture ExpectedPicture(int columns)
     picture.pixels.assign(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, kOpaqueBlack);
     for (int column = 0; column < columns; ++column) {
         for (const int row : ColumnRows(column)) {
-            picture.pixels[static_cast<std::size_t>(column + row * kWindowWidth)] = kOpaqueWhite;
+            picture.pixels[static_cast<std::size_t>(column) +
+                           static_cast<std::size_t>(row) * kWindowWidth] = kOpaqueWhite;
         }
     }
     return picture;
@@ -29,7 +30,8 @@ std::string PictureDifference::Describe() const
         return "the pictures are equal";
     }
     char text[160];
-    std::snprintf(text, sizeof text,
+    // Twice as long as the longest text that these numbers can make, so it is never cut short.
+    (void)std::snprintf(text, sizeof text,
                   "%ld pixels differ; the first at (%d, %d): expected 0x%08X, got 0x%08X", count,
                   firstX, firstY, static_cast<unsigned>(expected), static_cast<unsigned>(actual));
     return text;

@@ -11,5 +11,8 @@ struct Picture {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(x + y * width)]; }
+    std::uint32_t At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
+    }
 };

@@ -9,8 +9,10 @@
 
 namespace {
 
+// Closes the file on the way out of a failed write, which is already being reported; the file
+// that was written completely is closed, and checked, by WritePngFile itself.
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const { (void)std::fclose(file); }
 };
 
 }  // namespace
@@ -42,7 +44,8 @@ void WritePngFile(const std::string& path, const Picture& picture)
         rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * picture.width * 3];
     }
 
-    if (setjmp(png_jmpbuf(png))) {
+    // libpng reports an error only by a longjmp back to here.
+    if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp)
         png_destroy_write_struct(&png, &info);
         throw std::runtime_error("libpng failed while writing " + path);
     }
@@ -55,7 +58,9 @@ void WritePngFile(const std::string& path, const Picture& picture)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
 
-    if (std::fflush(file.get()) != 0) {
+    // Closing writes what is still buffered and can report an error of its own, so the file is
+    // only known to be complete once fclose succeeds.
+    if (std::fclose(file.release()) != 0) {
         throw std::runtime_error("cannot write " + path);
     }
 }

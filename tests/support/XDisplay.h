@@ -6,6 +6,8 @@
 
 // Xlib's handles, named without Xlib's header: its macros (None, Bool, Status and more) break other
 // headers, so only the support library's sources include it.
+// The reserved name is Xlib's: its Display is a typedef of this struct.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 struct _XDisplay;
 using XWindowId = unsigned long;
 using XAtom = unsigned long;

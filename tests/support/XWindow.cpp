@@ -62,11 +62,15 @@ std::optional<Picture> XWindow::ReadPixels() const
         for (int x = 0; x < picture.width; ++x) {
             std::uint32_t pixel = 0;
             if (packed) {
-                std::memcpy(&pixel, image->data + y * image->bytes_per_line + x * 4, sizeof pixel);
+                std::memcpy(&pixel,
+                            image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line +
+                                static_cast<std::ptrdiff_t>(x) * 4,
+                            sizeof pixel);
             } else {
                 pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
             }
-            picture.pixels[static_cast<std::size_t>(x + y * picture.width)] =
+            picture.pixels[static_cast<std::size_t>(x) +
+                           static_cast<std::size_t>(y) * picture.width] =
                 0xFF000000u | (pixel & 0x00FFFFFFu);
         }
     }
