@@ -1,12 +1,11 @@
+#include "BufferedScreen.h"
 #include "ColumnStep.h"
 #include "LiteralColumn.h"
 #include "Logistic.h"
 #include "gfx/CColor.h"
-#include "gfx/CScreen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 namespace {
 
@@ -33,16 +32,11 @@ BENCHMARK(BM_ColumnRows)->Apply(Columns);
 void BM_ColumnStep(benchmark::State& state)
 {
     const int column = static_cast<int>(state.range(0));
-    std::vector<CColor> buffer(std::size_t{1280} * 720);
-    const CScreen saved = screen;
-    screen.width = 1280;
-    screen.height = 720;
-    screen.pixels = buffer.data();
+    const BufferedScreen buffer(1280, 720, CColor(0, 0, 0, 255));
     for ([[maybe_unused]] auto _ : state) {
         ColumnStep(column);
         benchmark::ClobberMemory();
     }
-    screen = saved;
     state.SetItemsProcessed(state.iterations() * 10149);
 }
 BENCHMARK(BM_ColumnStep)->Apply(Columns);

@@ -1,5 +1,5 @@
+#include "BufferedScreen.h"
 #include "gfx/CColor.h"
-#include "gfx/CScreen.h"
 #include "gfx/DrawLine.h"
 
 #include <benchmark/benchmark.h>
@@ -36,11 +36,7 @@ void BM_DrawLineFan(benchmark::State& state)
         pixels += (ax > ay ? ax : ay) + 1;
     }
 
-    std::vector<CColor> buffer(static_cast<std::size_t>(kWidth) * kHeight);
-    const CScreen saved = screen;
-    screen.width = kWidth;
-    screen.height = kHeight;
-    screen.pixels = buffer.data();
+    const BufferedScreen buffer(kWidth, kHeight, CColor(0, 0, 0, 255));
     const CColor white(255, 255, 255, 255);
     for ([[maybe_unused]] auto _ : state) {
         for (const auto& [x, y] : ends) {
@@ -48,7 +44,6 @@ void BM_DrawLineFan(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    screen = saved;
 
     state.SetItemsProcessed(state.iterations() * pixels);
     state.counters["lines"] = static_cast<double>(ends.size());

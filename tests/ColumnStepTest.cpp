@@ -1,8 +1,8 @@
+#include "BufferedScreen.h"
 #include "ColumnStep.h"
 #include "LiteralColumn.h"
 #include "MpfrColumn.h"
 #include "gfx/CColor.h"
-#include "gfx/CScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +27,14 @@ std::set<int> RowSet(const std::array<int, 150>& rows)
 // the test's own, opaque black to begin with, that stands in for the window's.
 std::vector<Uint32> ProgramPicture()
 {
-    std::vector<CColor> buffer(static_cast<size_t>(kWidth) * kHeight, CColor(0, 0, 0, 255));
-    const CScreen saved = screen;
-    screen.width = kWidth;
-    screen.height = kHeight;
-    screen.pixels = buffer.data();
+    const BufferedScreen buffer(kWidth, kHeight, CColor(0, 0, 0, 255));
     for (int column = 0; column < kWidth; ++column) {
         ColumnStep(column);
     }
-    screen = saved;
 
-    std::vector<Uint32> words(buffer.size());
-    std::memcpy(words.data(), buffer.data(), buffer.size() * sizeof(Uint32));
+    const std::vector<CColor>& pixels = buffer.Pixels();
+    std::vector<Uint32> words(pixels.size());
+    std::memcpy(words.data(), pixels.data(), pixels.size() * sizeof(Uint32));
     return words;
 }
 

@@ -1,3 +1,4 @@
+#include "BufferedScreen.h"
 #include "gfx/CColor.h"
 #include "gfx/CScreen.h"
 #include "gfx/DrawLine.h"
@@ -26,25 +27,14 @@ Uint32 Word(CColor colour)
     return word;
 }
 
-// Points the global screen at a buffer of the test's own, filled with the sentinel, and gives the
-// screen back as it was afterwards.
+// The screen on a buffer of the test's own, filled with the sentinel.
 class ScreenBuffer {
 public:
-    ScreenBuffer(int width, int height)
-        : saved_(screen), buffer_(static_cast<size_t>(width) * static_cast<size_t>(height),
-                                  CColor(kSentinel))
-    {
-        screen.width = width;
-        screen.height = height;
-        screen.pixels = buffer_.data();
-    }
-    ~ScreenBuffer() { screen = saved_; }
-    ScreenBuffer(const ScreenBuffer&) = delete;
-    ScreenBuffer& operator=(const ScreenBuffer&) = delete;
+    ScreenBuffer(int width, int height) : screen_(width, height, CColor(kSentinel)) {}
 
     void Fill(Uint32 word)
     {
-        for (CColor& pixel : buffer_) {
+        for (CColor& pixel : screen_.Pixels()) {
             pixel = CColor(word);
         }
     }
@@ -53,9 +43,10 @@ public:
     // the sentinel nor the whole ink word.
     std::set<Pixel> Changed() const
     {
+        const std::vector<CColor>& pixels = screen_.Pixels();
         std::set<Pixel> changed;
-        for (size_t i = 0; i < buffer_.size(); ++i) {
-            const Uint32 word = Word(buffer_[i]);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const Uint32 word = Word(pixels[i]);
             if (word == kSentinel) {
                 continue;
             }
@@ -66,11 +57,10 @@ public:
         return changed;
     }
 
-    const std::vector<CColor>& Buffer() const { return buffer_; }
+    const std::vector<CColor>& Buffer() const { return screen_.Pixels(); }
 
 private:
-    CScreen saved_;
-    std::vector<CColor> buffer_;
+    BufferedScreen screen_;
 };
 
 // Pixel k of a line lies k steps from the first endpoint along the axis of the larger extent M,
