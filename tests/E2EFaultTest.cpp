@@ -1,7 +1,5 @@
 // The program under strain in a real window: a flood of real input while it draws, its X server
 // vanishing under it, and thousands of identical frames watched for growing memory.
-#include "ExpectedPicture.h"
-#include "PictureWait.h"
 #include "ProgramOnXvfb.h"
 #include "XTestInput.h"
 
@@ -60,12 +58,7 @@ TEST(E2EFault, AFloodOfRealInputLeavesTheDiagramExact)
     }
     input.Sync();
 
-    const PictureWaitResult result = WaitForPicture(*window, ExpectedPicture(), kPictureTimeout);
-    if (!result.matched && result.last) {
-        ADD_FAILURE() << "after the input the window shows " << result.difference.Describe()
-                      << "\nreadback saved as " << SaveReadback(*result.last);
-    }
-    ASSERT_TRUE(result.matched) << run.Describe();
+    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window)) << "after the input";
 
     // The close request queues behind whatever input the program has not yet taken, one event per
     // frame, and still ends it.
@@ -104,7 +97,7 @@ TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
     ProgramOnXvfb run;
     const XWindow* window = run.WaitForWindow();
     ASSERT_NE(window, nullptr) << run.Describe();
-    ASSERT_TRUE(WaitForPicture(*window, ExpectedPicture(), kPictureTimeout).matched) << run.Describe();
+    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
 
     std::this_thread::sleep_for(kSettle);
     const pid_t pid = run.Program().Pid();

@@ -1,8 +1,6 @@
 // The program as a user meets it: a real window on an X server, drawn by SDL2 through Mesa's
 // OpenGL, read back pixel for pixel, closed as a window manager closes it, interrupted from a
 // terminal, and started where no usable video driver is.
-#include "ExpectedPicture.h"
-#include "PictureWait.h"
 #include "ProgramOnXvfb.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +17,7 @@ TEST(E2EWindow, ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero)
     const XWindow* window = run.WaitForWindow();
     ASSERT_NE(window, nullptr) << run.Describe();
 
-    const PictureWaitResult result = WaitForPicture(*window, ExpectedPicture(), kPictureTimeout);
-    if (!result.matched && result.last) {
-        ADD_FAILURE() << "the window never showed the finished diagram: " << result.difference.Describe()
-                      << "\nreadback saved as " << SaveReadback(*result.last) << "\n" << run.Describe();
-    }
-    ASSERT_TRUE(result.matched) << (result.windowLost ? "the window went away\n" : "") << run.Describe();
+    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
 
     window->RequestClose();
     EXPECT_TRUE(EndsCleanly(run));

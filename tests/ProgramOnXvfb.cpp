@@ -1,6 +1,7 @@
 #include "ProgramOnXvfb.h"
 
 #include "ExpectedPicture.h"
+#include "PictureWait.h"
 #include "PngFile.h"
 
 #include <cstdlib>
@@ -102,6 +103,23 @@ std::string ProgramOnXvfb::Describe()
         return ::testing::AssertionFailure() << "expected exit status 0 and no output\n" << run.Describe();
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run, const XWindow& window)
+{
+    const PictureWaitResult result = WaitForPicture(window, ExpectedPicture(), kPictureTimeout);
+    if (result.matched) {
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    if (result.windowLost) {
+        failure << "the window went away\n";
+    }
+    if (result.last) {
+        failure << "the window never showed the finished diagram: " << result.difference.Describe()
+                << "\nreadback saved as " << SaveReadback(*result.last) << "\n";
+    }
+    return failure << run.Describe();
 }
 
 std::string SaveReadback(const Picture& picture)

@@ -56,6 +56,11 @@ private:
 // and nothing on standard output.
 ::testing::AssertionResult EndsCleanly(ProgramOnXvfb& run);
 
+// Waits until the window shows the finished diagram exactly. When it never does, the failure says
+// how far the last readback was from it, saves that readback for a person to look at, and adds
+// the program's state and output.
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run, const XWindow& window);
+
 // Saves a readback for a person to look at, under the current test's name in the directory named
 // by VANTREL_E2E_ARTIFACTS or else the working directory, and returns the path.
 std::string SaveReadback(const Picture& picture);
