@@ -1,3 +1,4 @@
+#include "ColourWord.h"
 #include "fake/FakeSdl.h"
 #include "gfx/CColor.h"
 #include "gfx/CScreen.h"
@@ -63,13 +64,6 @@ namespace {
 constexpr Uint32 kOpaqueBlack = 0xFF000000u;
 constexpr Uint32 kOpaqueWhite = 0xFFFFFFFFu;
 
-Uint32 Word(CColor colour)
-{
-    Uint32 word = 0;
-    std::memcpy(&word, &colour, sizeof word);
-    return word;
-}
-
 TEST(CColorTest, ChannelsLieInMemoryAsBlueGreenRedAlpha)
 {
     const CColor colour(0x11, 0x22, 0x33, 0x44);
@@ -79,7 +73,7 @@ TEST(CColorTest, ChannelsLieInMemoryAsBlueGreenRedAlpha)
     EXPECT_EQ(bytes[1], 0x22);
     EXPECT_EQ(bytes[2], 0x11);
     EXPECT_EQ(bytes[3], 0x44);
-    EXPECT_EQ(Word(colour), 0x44112233u);
+    EXPECT_EQ(ColourWord(colour), 0x44112233u);
 
     const CColor packed(0x44112233u);
     EXPECT_EQ(packed.r, 0x11);
@@ -90,7 +84,7 @@ TEST(CColorTest, ChannelsLieInMemoryAsBlueGreenRedAlpha)
 
 TEST(CColorTest, DefaultIsOpaqueBlack)
 {
-    EXPECT_EQ(Word(CColor()), kOpaqueBlack);
+    EXPECT_EQ(ColourWord(CColor()), kOpaqueBlack);
 }
 
 // A screen of 10 x 4: wider than high, so that width and height swapped anywhere show.
@@ -134,7 +128,7 @@ protected:
         std::vector<Uint32> words;
         words.reserve(kCount);
         for (int i = 0; i < kCount; ++i) {
-            words.push_back(Word(subject.pixels[i]));
+            words.push_back(ColourWord(subject.pixels[i]));
         }
         return words;
     }
@@ -212,7 +206,7 @@ TEST_F(CScreenTest, SetPixelChangesTheElementAtXPlusYTimesWidthAlone)
     std::vector<Uint32> expected(kCount, kOpaqueBlack);
     expected[23] = 0x44112233u;
     EXPECT_EQ(Words(), expected);
-    EXPECT_EQ(Word(subject.GetPixel(3, 2)), 0x44112233u);
+    EXPECT_EQ(ColourWord(subject.GetPixel(3, 2)), 0x44112233u);
 }
 
 TEST_F(CScreenTest, PresentOfABufferedScreenUploadsTheWholeBufferAndShowsIt)

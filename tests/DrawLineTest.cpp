@@ -1,4 +1,5 @@
 #include "BufferedScreen.h"
+#include "ColourWord.h"
 #include "gfx/CColor.h"
 #include "gfx/CScreen.h"
 #include "gfx/DrawLine.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,13 +19,6 @@ using Pixel = std::pair<int, int>;
 // Whatever the buffer held before a line: no colour a test draws with.
 constexpr Uint32 kSentinel = 0xA5A5A5A5u;
 constexpr Uint32 kInk = 0x12345678u;
-
-Uint32 Word(CColor colour)
-{
-    Uint32 word = 0;
-    std::memcpy(&word, &colour, sizeof word);
-    return word;
-}
 
 // The screen on a buffer of the test's own, filled with the sentinel.
 class ScreenBuffer {
@@ -46,7 +39,7 @@ public:
         const std::vector<CColor>& pixels = screen_.Pixels();
         std::set<Pixel> changed;
         for (size_t i = 0; i < pixels.size(); ++i) {
-            const Uint32 word = Word(pixels[i]);
+            const Uint32 word = ColourWord(pixels[i]);
             if (word == kSentinel) {
                 continue;
             }
@@ -186,8 +179,8 @@ TEST(DrawLineTest, FullDiagonalOfTheWindowIsFlatAndEndsOnTheLastElement)
     EXPECT_EQ(columns.size(), 1280u);
     const std::vector<Pixel> line = ExpectedLine(0, 0, 1279, 719);
     EXPECT_EQ(changed, std::set<Pixel>(line.begin(), line.end()));
-    EXPECT_EQ(Word(buffer.Buffer()[719 * 1280 + 1279]), kInk);
-    EXPECT_EQ(Word(buffer.Buffer()[0]), kInk);
+    EXPECT_EQ(ColourWord(buffer.Buffer()[719 * 1280 + 1279]), kInk);
+    EXPECT_EQ(ColourWord(buffer.Buffer()[0]), kInk);
 }
 
 TEST(DrawLineTest, ZeroLengthLineSetsItsOnePixel)
@@ -207,7 +200,7 @@ TEST(DrawLineTest, StoresTheWholeColourOverAnyPixelAndNothingElse)
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
             const bool onLine = x >= 1 && x + y == 4;
-            EXPECT_EQ(Word(buffer.Buffer()[static_cast<size_t>(x + y * 5)]),
+            EXPECT_EQ(ColourWord(buffer.Buffer()[static_cast<size_t>(x + y * 5)]),
                       onLine ? 0x00123456u : 0xFFFFFFFFu)
                 << "(" << x << ", " << y << ")";
         }
