@@ -20,8 +20,9 @@ require_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and starting the program needs, on a display or on a virtual one.
-RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev xvfb xauth)
+# What building and starting the program needs, on a display or on a virtual one, where the headless
+# run's capture tool checks the finished window against GNU MPFR's evaluation.
+RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev xvfb xauth)
 # What the tests need on top of that.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libxtst-dev clang clang-tidy cppcheck
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
     desktop-file-utils python3)

@@ -1,5 +1,6 @@
 #include "ColumnStep.h"
 
+#include "FloatingPointControl.h"
 #include "Logistic.h"
 #include "gfx/CScreen.h"
 
@@ -22,6 +23,8 @@ float ColumnParameter(int column)
 
 std::array<int, kPlottedStates> ColumnRows(int column)
 {
+    // The x87 unit may have been left in another state since the last column.
+    UseExtendedPrecision();
     const long double r = ColumnParameter(column);
     std::array<int, kPlottedStates> rows{};
 

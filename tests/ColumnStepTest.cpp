@@ -1,6 +1,7 @@
 #include "BufferedScreen.h"
 #include "ColumnStep.h"
 #include "LiteralColumn.h"
+#include "Logistic.h"
 #include "MpfrColumn.h"
 #include "gfx/CColor.h"
 
@@ -116,21 +117,26 @@ TEST(ColumnStepTest, OneOrbitPerColumnEqualsOneOrbitPerPoint)
     }
 }
 
-// The whole picture, pixel for pixel, against MPFR's evaluation of the same arithmetic. In the
-// chaotic columns each point depends on every rounding of its orbit, so this holds only if the
-// compiled program keeps the state in extended precision and rounds r, the state and the row
-// exactly where it should.
-TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
+// The whole picture as MPFR evaluates the same arithmetic, once for every test that needs it.
+const Picture& MpfrPicture()
 {
-    CMpfrColumn mpfr;
-    Picture expected(kWidth);
-    for (int column = 0; column < kWidth; ++column) {
-        ASSERT_EQ(ColumnParameter(column), mpfr.Parameter(column)) << "column " << column;
-        expected[static_cast<size_t>(column)] = RowSet(mpfr.Rows(column));
-    }
-    const std::vector<Uint32> want = PictureOf(expected);
-    const std::vector<Uint32> got = ProgramPicture();
+    static const Picture picture = [] {
+        CMpfrColumn mpfr;
+        Picture rows(kWidth);
+        for (int column = 0; column < kWidth; ++column) {
+            rows[static_cast<size_t>(column)] = RowSet(mpfr.Rows(column));
+        }
+        return rows;
+    }();
+    return picture;
+}
 
+// The number of pixels in which the program's picture differs from MPFR's, the first few of them
+// reported as failures.
+int PixelsDifferingFromMpfr()
+{
+    const std::vector<Uint32> want = PictureOf(MpfrPicture());
+    const std::vector<Uint32> got = ProgramPicture();
     int differing = 0;
     for (size_t i = 0; i < want.size(); ++i) {
         if (got[i] != want[i]) {
@@ -140,13 +146,26 @@ TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
             }
         }
     }
-    EXPECT_EQ(differing, 0);
+    return differing;
+}
+
+// The whole picture, pixel for pixel, against MPFR's evaluation of the same arithmetic. In the
+// chaotic columns each point depends on every rounding of its orbit, so this holds only if the
+// compiled program keeps the state in extended precision and rounds r, the state and the row
+// exactly where it should.
+TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
+{
+    CMpfrColumn mpfr;
+    for (int column = 0; column < kWidth; ++column) {
+        ASSERT_EQ(ColumnParameter(column), mpfr.Parameter(column)) << "column " << column;
+    }
+    EXPECT_EQ(PixelsDifferingFromMpfr(), 0);
 
     // The comparison can tell: the same picture in double precision differs from it, in the
     // chaotic columns and nowhere else.
     std::set<int> doubleDiffers;
     for (int column = 0; column < kWidth; ++column) {
-        if (DoubleColumnRows(column) != expected[static_cast<size_t>(column)]) {
+        if (DoubleColumnRows(column) != MpfrPicture()[static_cast<size_t>(column)]) {
             doubleDiffers.insert(column);
         }
     }
@@ -154,5 +173,54 @@ TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
     EXPECT_GE(*doubleDiffers.begin(), 955);
     EXPECT_LE(*doubleDiffers.rbegin(), 1278);
 }
+
+#if defined(__i386__) || defined(__x86_64__)
+unsigned short X87ControlWord()
+{
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+void SetX87ControlWord(unsigned short control)
+{
+    asm volatile("fldcw %0" : : "m"(control));
+}
+
+// The x87 control word as something other than the program may leave it: a Windows process's
+// start, a thread's, a library's. The column step sets the precision and rounding it needs before
+// every column, so the picture stays exact whatever the word was; the masks are left alone.
+TEST(ColumnStepTest, PictureIsExactWhateverPrecisionAndRoundingTheUnitWasLeftIn)
+{
+    struct Case {
+        const char* name;
+        unsigned short control;
+    };
+    const Case cases[] = {
+        {"53-bit significand, as a Windows process starts", 0x027F},
+        {"24-bit significand", 0x007F},
+        {"rounding toward zero", 0x0F7F},
+        {"53-bit significand, rounding up", 0x0A7F},
+    };
+    const unsigned short saved = X87ControlWord();
+    const float chaotic = ColumnParameter(1100);
+    for (const Case& c : cases) {
+        SetX87ControlWord(c.control);
+        // Without the column step's own setting the unit really computes otherwise: an orbit in
+        // the chaotic band ends elsewhere.
+        const long double narrow = Logistic(chaotic, 10149);
+        SetX87ControlWord(saved);
+        EXPECT_NE(narrow, Logistic(chaotic, 10149)) << c.name;
+
+        SetX87ControlWord(c.control);
+        const int differing = PixelsDifferingFromMpfr();
+        // The masks are kept; only the precision and rounding fields are the column step's.
+        const unsigned short after = X87ControlWord();
+        SetX87ControlWord(saved);
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(after, 0x037F) << c.name;
+    }
+}
+#endif
 
 }  // namespace

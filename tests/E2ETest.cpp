@@ -34,6 +34,34 @@ TEST(E2EWindow, ClosingWhileTheDiagramIsDrawnEndsWithStatusZero)
     EXPECT_TRUE(EndsCleanly(run)) << "closed after " << *drawn << " columns";
 }
 
+// The program has no options: a command line of any text, non-ASCII included, is accepted and
+// ignored, and the diagram is drawn as ever.
+TEST(E2EWindow, IgnoresACommandLineOfAnyText)
+{
+    ProgramOnXvfb run({}, {"--größe=1920x1080", "日本語の引数", "-v", "Ω ω", "", "\"quoted\" \\ back"});
+    const std::optional<int> drawn = run.WaitForColumns(1);
+    ASSERT_TRUE(drawn) << "the window never showed the diagram being drawn\n" << run.Describe();
+
+    run.WaitForWindow()->RequestClose();
+    EXPECT_TRUE(EndsCleanly(run)) << "closed after " << *drawn << " columns";
+}
+
+// A library loaded into the program before it starts leaves the x87 unit with a 53-bit
+// significand, as a Windows process begins and as a driver may leave it. The diagram's points in
+// the chaotic band differ by thousands at that precision, so an exact window shows that the
+// program sets the precision it needs itself.
+TEST(E2EPrecision, StartedWithA53BitSignificandTheWindowIsStillExact)
+{
+    ProgramOnXvfb run(std::map<std::string, std::string>{{"LD_PRELOAD", VANTREL_NARROW_PRECISION_LIBRARY}});
+    const XWindow* window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr) << run.Describe();
+
+    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
+
+    window->RequestClose();
+    EXPECT_TRUE(EndsCleanly(run));
+}
+
 struct Interruption {
     const char* name;
     int signal;

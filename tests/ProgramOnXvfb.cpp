@@ -4,14 +4,63 @@
 #include "PictureWait.h"
 #include "PngFile.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace {
 
-LaunchOptions OnDisplay(const XvfbServer& server, const std::map<std::string, std::string>& environment)
+// The words of a command line as a shell splits them on blanks, without quoting.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The full path of a command as the shell finds it: a name with a slash as it is, any other on
+// PATH. A name found nowhere stays as it is, and the start fails with status 127.
+std::string OnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    if (name.find('/') != std::string::npos || path == nullptr) {
+        return name;
+    }
+    std::istringstream directories(path);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return name;
+}
+
+// The program under test is the one built beside these tests, unless VANTREL_E2E_PROGRAM names
+// another; VANTREL_E2E_LAUNCHER puts a command before it, such as an emulator, a compatibility
+// layer or chroot, so that the same tests see a program built for another platform or installed
+// elsewhere. The launcher's first word is the command that is started.
+std::vector<std::string> CommandLine(const std::vector<std::string>& arguments)
+{
+    const char* launcher = std::getenv("VANTREL_E2E_LAUNCHER");
+    const char* program = std::getenv("VANTREL_E2E_PROGRAM");
+    std::vector<std::string> command = Words(launcher != nullptr ? launcher : "");
+    command.emplace_back(program != nullptr && *program != '\0' ? program : VANTREL_PROGRAM_PATH);
+    command.front() = OnPath(command.front());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+LaunchOptions OnDisplay(const XvfbServer& server, const std::vector<std::string>& command,
+                        const std::map<std::string, std::string>& environment)
 {
     LaunchOptions options;
+    options.arguments.assign(command.begin() + 1, command.end());
     options.setEnvironment = environment;
     options.setEnvironment["DISPLAY"] = server.Display();
     // Nothing from the test runner's own session may steer the program elsewhere.
@@ -33,8 +82,9 @@ std::string Tail(const std::string& text)
 
 }  // namespace
 
-ProgramOnXvfb::ProgramOnXvfb(const std::map<std::string, std::string>& environment)
-    : program_(VANTREL_PROGRAM_PATH, OnDisplay(server_, environment))
+ProgramOnXvfb::ProgramOnXvfb(const std::map<std::string, std::string>& environment,
+                             const std::vector<std::string>& arguments)
+    : command_(CommandLine(arguments)), program_(command_.front(), OnDisplay(server_, command_, environment))
 {
 }
 
@@ -89,7 +139,11 @@ std::string ProgramOnXvfb::Describe()
 {
     const std::string state = program_.HasEnded() ? program_.Wait(std::chrono::milliseconds(0))->Describe()
                                                   : std::string("still running");
-    return "program: " + state + "\nstdout: \"" + Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
+    std::string command;
+    for (const std::string& word : command_) {
+        command += (command.empty() ? "" : " ") + word;
+    }
+    return "command: " + command + "\nprogram: " + state + "\nstdout: \"" + Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
            Tail(program_.StandardError()) + "\"";
 }
 
@@ -116,7 +170,9 @@ std::string ProgramOnXvfb::Describe()
         failure << "the window went away\n";
     }
     if (result.last) {
-        failure << "the window never showed the finished diagram: " << result.difference.Describe()
+        failure << (result.settled ? "the window settled on another finished picture: "
+                                   : "the window never showed the finished diagram: ")
+                << result.difference.Describe()
                 << "\nreadback saved as " << SaveReadback(*result.last) << "\n";
     }
     return failure << run.Describe();

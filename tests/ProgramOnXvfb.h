@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Limits against hangs, never measures of speed: the diagram takes seconds, but two busy cores
 // running several of these tests at once may need far longer. Together they stay below the
@@ -25,10 +26,13 @@ constexpr std::chrono::seconds kExitTimeout(120);
 // The program started on a private Xvfb of its own, as a user starts it from a terminal on a
 // desktop: DISPLAY names that server, no other display or video driver is chosen for it unless
 // the test sets one, and it leads its own process group with SIGINT and SIGTERM at their defaults.
+// The program is the one built beside the tests, or the one that VANTREL_E2E_PROGRAM names, started
+// through the command in VANTREL_E2E_LAUNCHER when that is set (an emulator, say).
 // The server outlives the program; the program is killed if a test leaves it running.
 class ProgramOnXvfb {
 public:
-    explicit ProgramOnXvfb(const std::map<std::string, std::string>& environment = {});
+    explicit ProgramOnXvfb(const std::map<std::string, std::string>& environment = {},
+                           const std::vector<std::string>& arguments = {});
 
     XvfbServer& Server();
     ChildProcess& Program();
@@ -46,6 +50,7 @@ public:
     std::string Describe();
 
 private:
+    std::vector<std::string> command_;
     XvfbServer server_;
     ChildProcess program_;
     std::unique_ptr<XDisplay> display_;

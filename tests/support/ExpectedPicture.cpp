@@ -1,24 +1,64 @@
 #include "ExpectedPicture.h"
 
-#include "ColumnStep.h"
+#include "MpfrColumn.h"
 
-#include <array>
 #include <cstdio>
-#include <vector>
+
+namespace {
+
+// The finished diagram as GNU MPFR evaluates its arithmetic, computed once. It shares no code with
+// the program, so a fault in the program's column step, or a stray write, cannot hide by being
+// made in the expectation too.
+const Picture& FinishedDiagram()
+{
+    static const Picture picture = [] {
+        Picture finished;
+        finished.width = kWindowWidth;
+        finished.height = kWindowHeight;
+        finished.pixels.assign(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, kOpaqueBlack);
+        CMpfrColumn mpfr;
+        for (int column = 0; column < kWindowWidth; ++column) {
+            for (const int row : mpfr.Rows(column)) {
+                finished.pixels[static_cast<std::size_t>(column) +
+                                static_cast<std::size_t>(row) * kWindowWidth] = kOpaqueWhite;
+            }
+        }
+        return finished;
+    }();
+    return picture;
+}
+
+}  // namespace
 
 Picture ExpectedPicture(int columns)
 {
-    Picture picture;
-    picture.width = kWindowWidth;
-    picture.height = kWindowHeight;
-    picture.pixels.assign(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, kOpaqueBlack);
-    for (int column = 0; column < columns; ++column) {
-        for (const int row : ColumnRows(column)) {
-            picture.pixels[static_cast<std::size_t>(column) +
-                           static_cast<std::size_t>(row) * kWindowWidth] = kOpaqueWhite;
+    Picture picture = FinishedDiagram();
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = columns; x < picture.width; ++x) {
+            picture.pixels[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * picture.width] =
+                kOpaqueBlack;
         }
     }
     return picture;
+}
+
+bool LooksFinished(const Picture& actual)
+{
+    for (int x = 0; x < actual.width; ++x) {
+        int points = 0;
+        for (int y = 0; y < actual.height; ++y) {
+            const std::uint32_t pixel = actual.At(x, y);
+            if (pixel == kOpaqueWhite) {
+                ++points;
+            } else if (pixel != kOpaqueBlack) {
+                return false;
+            }
+        }
+        if (points < 1 || points > kPointsPerColumn) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string PictureDifference::Describe() const
@@ -66,19 +106,15 @@ std::optional<int> DrawnColumns(const Picture& actual)
     if (actual.width != kWindowWidth || actual.height != kWindowHeight) {
         return std::nullopt;
     }
+    const Picture& finished = FinishedDiagram();
     std::optional<int> drawn;
     for (int column = 0; column < kWindowWidth; ++column) {
-        std::vector<std::uint32_t> expected(kWindowHeight, kOpaqueBlack);
-        if (!drawn) {
-            for (const int row : ColumnRows(column)) {
-                expected[static_cast<std::size_t>(row)] = kOpaqueWhite;
-            }
-        }
         bool matches = true;
         bool black = true;
         for (int row = 0; row < kWindowHeight; ++row) {
             const std::uint32_t pixel = actual.At(column, row);
-            matches = matches && pixel == expected[static_cast<std::size_t>(row)];
+            const std::uint32_t expected = drawn ? kOpaqueBlack : finished.At(column, row);
+            matches = matches && pixel == expected;
             black = black && pixel == kOpaqueBlack;
         }
         if (!drawn && !matches && black) {

@@ -14,9 +14,18 @@ PictureWaitResult WaitForPicture(const XWindow& window, const Picture& expected,
             return result;
         }
         result.difference = ComparePictures(expected, *readback);
-        result.last = std::move(readback);
         if (result.difference.Equal()) {
             result.matched = true;
+            result.last = std::move(readback);
+            return result;
+        }
+        // A window that shows a finished diagram, the same wrong one twice running, has settled
+        // on it: waiting longer cannot make it right.
+        const bool settled = result.last && result.last->pixels == readback->pixels &&
+                             LooksFinished(*readback);
+        result.last = std::move(readback);
+        if (settled) {
+            result.settled = true;
             return result;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -8,16 +8,19 @@
 #include <optional>
 
 // What watching a window for a picture came to: whether it showed the picture, the last readback
-// and how far that was from the picture, and whether the window went away first.
+// and how far that was from the picture, whether the window went away first, and whether it
+// settled on a finished but different picture.
 struct PictureWaitResult {
     bool matched = false;
     bool windowLost = false;
+    bool settled = false;
     std::optional<Picture> last;
     PictureDifference difference;
 };
 
 // Reads the window back every fraction of a second until it equals the expected picture, the
-// window is gone, or the timeout has passed. The timeout is a generous limit against a hang, not a
+// window is gone, it shows the same finished but different diagram twice running, or the timeout
+// has passed. The timeout is a generous limit against a hang, not a
 // measure of speed.
 PictureWaitResult WaitForPicture(const XWindow& window, const Picture& expected,
                                  std::chrono::milliseconds timeout);
