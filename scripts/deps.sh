@@ -23,6 +23,9 @@ require_packages() {
 # What building and starting the program needs, on a display or on a virtual one, where the headless
 # run's capture tool checks the finished window against GNU MPFR's evaluation.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev xvfb xauth)
+# What packing the build as a Debian package needs on top of that: CPack finds the program's
+# shared libraries with file and dpkg-shlibdeps.
+PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need on top of that.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
-    desktop-file-utils python3)
+    desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap)

@@ -12,6 +12,7 @@ jobs=$(nproc)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+bash tests/package_e2e.sh
 
 # Warnings are errors in both builds: g++ above, clang++ here.
 cmake --preset clang

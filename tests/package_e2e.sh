@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Installs the Debian package as a user meets it: on a fresh Debian 12 root with nothing but the
+# minimal base system, `apt-get install ./vantrel_*.deb` must pull in everything the program needs,
+# and `vantrel` from PATH must then draw the exact picture on the host's Xvfb and close with status
+# 0. The end-to-end harness starts it through chroot; X clients in the root reach the harness's
+# Xvfb through its abstract socket, because a chroot shares the host's network namespace.
+#
+# The minimal root is made once with debootstrap and kept as a tarball in build/deps/; every run
+# unpacks an untouched copy. Downloaded packages are kept in build/deps/ too, so only the package
+# lists are fetched again. Set VANTREL_SKIP_PACKAGE_E2E=1 to skip this test.
+#
+# usage: tests/package_e2e.sh   (run as root after the release build; makes the package with scripts/package.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -n "${VANTREL_SKIP_PACKAGE_E2E:-}" ]; then
+    echo "package e2e: skipped (VANTREL_SKIP_PACKAGE_E2E is set)"
+    exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    echo "package e2e: needs root for debootstrap, mounts and chroot (or set VANTREL_SKIP_PACKAGE_E2E=1)" >&2
+    exit 1
+fi
+
+source scripts/deps.sh
+require_packages debootstrap
+bash scripts/package.sh
+deb=$(echo build/package/vantrel_*_amd64.deb)
+
+suite=bookworm
+variant=minbase
+deps=$PWD/build/deps/package-e2e
+mkdir -p "$deps/archives/partial"
+
+fail() {
+    echo "package e2e: $*" >&2
+    exit 1
+}
+
+# The Debian archive this machine's own APT installs from, read from its sources (one-line .list
+# files and deb822 .sources files): the first enabled `deb` entry for the suite itself, not its
+# -updates or -security pockets.
+debian_mirror() {
+    local files=()
+    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+    files+=(/etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    local file
+    for file in "${files[@]}"; do
+        [ -f "$file" ] || continue
+        case "$file" in
+            *.sources)
+                # Fields of one stanza are collected up to its blank line, then judged together.
+                awk -v suite="$suite" '
+                    function judge() {
+                        if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
+                            tolower(enabled) != "no" && uris != "") {
+                            split(uris, list, " "); print list[1]; found = 1; exit
+                        }
+                        types = suites = uris = enabled = ""
+                    }
+                    /^[ \t]*#/ { next }
+                    /^[ \t]*$/ { judge(); next }
+                    {
+                        field = tolower($1); sub(/:$/, "", field)
+                        value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+                        if (field == "types") types = value
+                        else if (field == "suites") suites = value
+                        else if (field == "uris") uris = value
+                        else if (field == "enabled") enabled = value
+                    }
+                    END { if (!found) judge() }
+                ' "$file"
+                ;;
+            *)
+                # deb [options] URI SUITE COMPONENT...
+                awk -v suite="$suite" '
+                    $1 == "deb" {
+                        i = 2
+                        if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                        if ($(i + 1) == suite) { print $i; exit }
+                    }
+                ' "$file"
+                ;;
+        esac
+    done | head -n 1
+}
+mirror=$(debian_mirror)
+[ -n "$mirror" ] || fail "no deb entry for $suite in this machine's APT sources"
+
+# The cached root is made again when it is missing or when what it was made from changes.
+tarball=$deps/$suite-$variant.tar
+stamp="$suite $variant debootstrap $(dpkg-query -W -f='${Version}' debootstrap)"
+if [ ! -s "$tarball" ] || [ "$(cat "$tarball.stamp" 2>/dev/null)" != "$stamp" ]; then
+    echo "package e2e: making a fresh $suite $variant root with debootstrap (once)"
+    rm -f "$tarball" "$tarball.stamp"
+    fresh=$(mktemp -d "$deps/debootstrap.XXXXXX")
+    debootstrap --variant="$variant" "$suite" "$fresh" "$mirror" >"$deps/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$deps/debootstrap.log" >&2; rm -rf --one-file-system "$fresh"; fail "debootstrap failed"; }
+    tar --numeric-owner --xattrs -C "$fresh" -cf "$tarball.part" .
+    rm -rf --one-file-system "$fresh"
+    mv "$tarball.part" "$tarball"
+    echo "$stamp" >"$tarball.stamp"
+fi
+
+root=$(mktemp -d "$PWD/build/package-e2e.XXXXXX")
+case "$root" in *[[:space:]]*) rm -rf "$root"; fail "the root's path $root has a space: chroot's launcher line is split at spaces" ;; esac
+mounts=()
+# Unmounts in reverse order, and deletes the root only once nothing is mounted inside it, so that
+# a bind mount of /dev can never be deleted through.
+# shellcheck disable=SC2317  # run by the EXIT trap
+cleanup() {
+    local i
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
+    done
+    if findmnt -rn -o TARGET | grep -q "^$root/"; then
+        echo "package e2e: $root still has mounts; it is left in place" >&2
+        return
+    fi
+    rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+mount_in_root() {
+    local target=$root/$1
+    shift
+    mount "$@" "$target"
+    mounts+=("$target")
+}
+
+tar --numeric-owner --xattrs -C "$root" -xf "$tarball"
+# A root directory is open to all, as on a real machine: apt downloads as its unprivileged user
+# _apt, and the tarball keeps the private mode of the folder debootstrap filled.
+chmod 755 "$root"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+echo "deb $mirror $suite main" >"$root/etc/apt/sources.list"
+cp "$deb" "$root/tmp/"
+mount_in_root proc -t proc proc
+mount_in_root dev --bind /dev
+mount --make-private "$root/dev"
+mount_in_root var/cache/apt/archives --bind "$deps/archives"
+
+# Recommends are left out, so that the package's own Depends alone must bring what the program
+# needs.
+echo "package e2e: installing $(basename "$deb") on the fresh root"
+chroot "$root" apt-get update -qq >"$root/apt.log" 2>&1 || { cat "$root/apt.log" >&2; fail "apt-get update failed"; }
+DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -q --no-install-recommends \
+    "/tmp/$(basename "$deb")" >>"$root/apt.log" 2>&1 ||
+    { tail -n 30 "$root/apt.log" >&2; fail "apt-get install failed"; }
+# apt's warnings stay visible, so that a root that differs from a real machine is noticed.
+grep '^W:' "$root/apt.log" >&2 || true
+
+found=$(chroot "$root" sh -c 'command -v vantrel') || fail "vantrel is not on PATH in the root"
+[ "$found" = /usr/bin/vantrel ] || fail "vantrel on PATH is $found, not /usr/bin/vantrel"
+
+echo "package e2e: starting the installed vantrel from PATH in the root"
+VANTREL_E2E_LAUNCHER="chroot $root" VANTREL_E2E_PROGRAM=vantrel \
+    build/release/vantrel_e2e_tests --gtest_filter=E2EWindow.ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero
+echo "package e2e: the package installed on a fresh $suite root and its vantrel drew the exact picture"

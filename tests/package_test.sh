@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Packs the build tree with CPack into a Debian package and checks it as Debian's tools and a
+# desktop see it: exactly the program and its data files and nothing of the tests, a stripped
+# program, Depends that name SDL2 and the OpenGL driver, a changelog and metadata that agree with
+# the version, icons of the size their folder names, the licence text of LICENSE, no lintian
+# error, and metadata and menu entry that their validators accept without a remark.
+#
+# usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+cpack=$1
+build=$2
+source_dir=$3
+version=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "package test: $*" >&2
+    exit 1
+}
+for tool in dpkg-deb dpkg-shlibdeps file lintian appstreamcli desktop-file-validate readelf; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: scripts/deps.sh lists the packages to install"
+done
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/out/vantrel_${version}_amd64.deb
+[ -f "$deb" ] || fail "cpack made no vantrel_${version}_amd64.deb: $(ls "$work/out")"
+
+# Every file and link in the package, and nothing else.
+icons=""
+for size in 16 22 24 32 48 64 128 256 512; do
+    icons+="./usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png"$'\n'
+done
+expected=$(sort <<EOF
+./usr/bin/vantrel
+./usr/share/applications/vantrel.desktop
+./usr/share/doc/vantrel/changelog.gz
+./usr/share/doc/vantrel/copyright
+./usr/share/man/man1/vantrel.1.gz
+./usr/share/metainfo/org.vantrel.vantrel.metainfo.xml
+${icons%$'\n'}
+EOF
+)
+actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
+[ "$actual" = "$expected" ] ||
+    fail "the package's files differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+[ -x "$root/usr/bin/vantrel" ] || fail "usr/bin/vantrel is not executable"
+! readelf -S "$root/usr/bin/vantrel" | grep -q '\.symtab' || fail "usr/bin/vantrel is not stripped"
+
+# The control fields Debian and apt read.
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+[ "$(field Package)" = vantrel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = math ] || fail "Section is '$(field Section)', not math"
+[ "$(field Priority)" = optional ] || fail "Priority is '$(field Priority)', not optional"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
+description=$(field Description)
+[ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no extended text"
+# Each Depends entry is one package name with an optional version, so names are compared whole.
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+for package in libsdl2-2.0-0 libc6 libstdc++6 libgl1 libglx-mesa0 libgl1-mesa-dri; do
+    grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
+done
+
+# The newest changelog entry and the metadata's newest release are this version.
+changelog_head=$(gzip -dc "$root/usr/share/doc/vantrel/changelog.gz" | head -n 1)
+[[ "$changelog_head" == "vantrel ($version) "* ]] || fail "the changelog starts with '$changelog_head', not version $version"
+metainfo=$root/usr/share/metainfo/org.vantrel.vantrel.metainfo.xml
+release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1)
+[ "$release" = "<release version=\"$version\"" ] || fail "the metadata's newest release is '$release', not $version"
+grep -q '<launchable type="desktop-id">vantrel.desktop</launchable>' "$metainfo" ||
+    fail "the metadata does not launch vantrel.desktop"
+
+# The copyright file's licence text, its lines unindented and its lone dots made empty again,
+# is the permission and warranty text of LICENSE.
+copyright=$root/usr/share/doc/vantrel/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+packaged_licence=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+licence=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")
+[ "$packaged_licence" = "$licence" ] || fail "the copyright file's licence text differs from LICENSE"
+
+# Each icon is a PNG of the size its folder names: width and height are the big-endian words at
+# bytes 16 and 20.
+entry=$root/usr/share/applications/vantrel.desktop
+grep -qx 'Icon=vantrel' "$entry" || fail "the menu entry names no Icon=vantrel"
+for png in "$root"/usr/share/icons/hicolor/*/apps/vantrel.png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+    [ "${width}x${height}" = "$size" ] || fail "the $size icon is ${width}x${height}"
+done
+
+report=$(desktop-file-validate --no-hints "$entry" 2>&1) || fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+! grep -qE '^[EW]:' <<<"$report" || fail "appstreamcli validate: $report"
+
+# lintian warns that it runs as root, which is no remark about the package.
+lintian_report=$(lintian "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+! grep -q '^E:' <<<"$lintian_report" || fail "lintian reports errors:"$'\n'"$lintian_report"
+[ -z "$lintian_report" ] || echo "$lintian_report"
+
+echo "package test: vantrel_${version}_amd64.deb has the program, its data and the right metadata"
