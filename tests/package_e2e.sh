@@ -87,6 +87,25 @@ debian_mirror() {
 mirror=$(debian_mirror)
 [ -n "$mirror" ] || fail "no deb entry for $suite in this machine's APT sources"
 
+# Unmounts whatever is mounted inside a folder, deepest first, and deletes the folder only once
+# nothing is mounted there any more, so that a bind mount of /dev can never be deleted through.
+remove_root() {
+    local dir=$1 target
+    findmnt -rn -o TARGET | grep "^$dir/" | sort -r | while read -r target; do
+        umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || true
+    done
+    if findmnt -rn -o TARGET | grep -q "^$dir/"; then
+        echo "package e2e: $dir still has mounts; it is left in place" >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$dir"
+}
+
+# Roots that an earlier run left when it was killed outright go first.
+for stale in "$PWD"/build/package-e2e.* "$deps"/debootstrap.*; do
+    [ -d "$stale" ] && { remove_root "$stale" || true; }
+done
+
 # The cached root is made again when it is missing or when what it was made from changes.
 tarball=$deps/$suite-$variant.tar
 stamp="$suite $variant debootstrap $(dpkg-query -W -f='${Version}' debootstrap)"
@@ -95,37 +114,21 @@ if [ ! -s "$tarball" ] || [ "$(cat "$tarball.stamp" 2>/dev/null)" != "$stamp" ];
     rm -f "$tarball" "$tarball.stamp"
     fresh=$(mktemp -d "$deps/debootstrap.XXXXXX")
     debootstrap --variant="$variant" "$suite" "$fresh" "$mirror" >"$deps/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$deps/debootstrap.log" >&2; rm -rf --one-file-system "$fresh"; fail "debootstrap failed"; }
+        { tail -n 20 "$deps/debootstrap.log" >&2; remove_root "$fresh"; fail "debootstrap failed"; }
+    chmod 755 "$fresh"
     tar --numeric-owner --xattrs -C "$fresh" -cf "$tarball.part" .
-    rm -rf --one-file-system "$fresh"
+    remove_root "$fresh"
     mv "$tarball.part" "$tarball"
     echo "$stamp" >"$tarball.stamp"
 fi
 
 root=$(mktemp -d "$PWD/build/package-e2e.XXXXXX")
 case "$root" in *[[:space:]]*) rm -rf "$root"; fail "the root's path $root has a space: chroot's launcher line is split at spaces" ;; esac
-mounts=()
-# Unmounts in reverse order, and deletes the root only once nothing is mounted inside it, so that
-# a bind mount of /dev can never be deleted through.
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-    local i
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
-    done
-    if findmnt -rn -o TARGET | grep -q "^$root/"; then
-        echo "package e2e: $root still has mounts; it is left in place" >&2
-        return
-    fi
-    rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
-mount_in_root() {
-    local target=$root/$1
-    shift
-    mount "$@" "$target"
-    mounts+=("$target")
-}
+# shellcheck disable=SC2317  # run by the traps
+trap 'remove_root "$root"' EXIT
+# An interrupted run ends through the EXIT trap too, and so unmounts.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 tar --numeric-owner --xattrs -C "$root" -xf "$tarball"
 # A root directory is open to all, as on a real machine: apt downloads as its unprivileged user
@@ -134,10 +137,10 @@ chmod 755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo "deb $mirror $suite main" >"$root/etc/apt/sources.list"
 cp "$deb" "$root/tmp/"
-mount_in_root proc -t proc proc
-mount_in_root dev --bind /dev
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
 mount --make-private "$root/dev"
-mount_in_root var/cache/apt/archives --bind "$deps/archives"
+mount --bind "$deps/archives" "$root/var/cache/apt/archives"
 
 # Recommends are left out, so that the package's own Depends alone must bring what the program
 # needs.
