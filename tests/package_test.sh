@@ -104,6 +104,9 @@ report=$(desktop-file-validate --no-hints "$entry" 2>&1) || fail "desktop-file-v
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
 ! grep -qE '^[EW]:' <<<"$report" || fail "appstreamcli validate: $report"
+# The whole tree as well: the metadata's file name, the menu entry it launches and that entry.
+report=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $report"
+! grep -qE '^[EW]:' <<<"$report" || fail "appstreamcli validate-tree: $report"
 
 # lintian warns that it runs as root, which is no remark about the package.
 lintian_report=$(lintian "$deb" 2>&1 | grep -v 'running with root privileges' || true)
