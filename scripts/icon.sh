@@ -19,8 +19,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
     dir="data/icons/hicolor/${size}x${size}/apps"
     mkdir -p "$dir"
     # The area filter averages the thin white orbits into grey at the small sizes instead of
-    # dropping them; no dates or text go into the files, so a rerun writes the same bytes.
+    # dropping them, and the levels and gamma brighten that grey again so that the branches stay
+    # visible; no dates or text go into the files, so a rerun writes the same bytes.
     convert "$work/window.png" -crop 720x720+560+0 +repage -filter Box -resize "${size}x${size}" \
-        -strip -define png:exclude-chunks=date,time "$dir/vantrel.png"
+        -auto-level -gamma 1.8 -strip -define png:exclude-chunks=date,time "$dir/vantrel.png"
 done
 echo "Icons written under data/icons/hicolor/"
