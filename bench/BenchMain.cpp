@@ -85,7 +85,11 @@ int main(int argc, char** argv)
                             "BM_LiteralColumn" + suffix, "BM_ColumnStep" + suffix);
         reporter.PrintRatio(label + ": column step / Logistic(r, 10149)",
                             "BM_ColumnStep" + suffix, "BM_Logistic10149" + suffix);
+        reporter.PrintRatio(label + ": soft column step / x87 column step",
+                            "BM_SoftColumnRows" + suffix, "BM_X87ColumnRows" + suffix);
     }
+    reporter.PrintRatio("all columns: soft column step / x87 column step", "BM_SoftAllColumns",
+                        "BM_X87AllColumns");
     reporter.PrintRatio("drawing frame / bare present", "BM_DrawingFrame/real_time",
                         "BM_BarePresent/real_time");
     return 0;

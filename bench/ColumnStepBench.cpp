@@ -1,7 +1,10 @@
 #include "BufferedScreen.h"
+#include "ColumnArithmetic.h"
 #include "ColumnStep.h"
+#include "Extended.h"
 #include "LiteralColumn.h"
 #include "Logistic.h"
+#include "SoftExtended.h"
 #include "gfx/CColor.h"
 
 #include <benchmark/benchmark.h>
@@ -63,5 +66,53 @@ void BM_Logistic10149(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10149);
 }
 BENCHMARK(BM_Logistic10149)->Apply(Columns);
+
+// The column step in the software model, on any build.
+void BM_SoftColumnRows(benchmark::State& state)
+{
+    const int column = static_cast<int>(state.range(0));
+    for ([[maybe_unused]] auto _ : state) {
+        benchmark::DoNotOptimize(ColumnRowsIn<CSoftExtended>(column));
+    }
+    state.SetItemsProcessed(state.iterations() * 10149);
+}
+BENCHMARK(BM_SoftColumnRows)->Apply(Columns);
+
+// Every column once: the mean cost of a column over the whole picture, periodic and chaotic.
+void BM_SoftAllColumns(benchmark::State& state)
+{
+    for ([[maybe_unused]] auto _ : state) {
+        for (int column = 0; column < 1280; ++column) {
+            benchmark::DoNotOptimize(ColumnRowsIn<CSoftExtended>(column));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1280 * 10149);
+}
+BENCHMARK(BM_SoftAllColumns)->Unit(benchmark::kMillisecond);
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+// The same column step on the x87 unit, beside the software model even in a build whose program
+// uses the model.
+void BM_X87ColumnRows(benchmark::State& state)
+{
+    const int column = static_cast<int>(state.range(0));
+    for ([[maybe_unused]] auto _ : state) {
+        benchmark::DoNotOptimize(ColumnRowsIn<long double>(column));
+    }
+    state.SetItemsProcessed(state.iterations() * 10149);
+}
+BENCHMARK(BM_X87ColumnRows)->Apply(Columns);
+
+void BM_X87AllColumns(benchmark::State& state)
+{
+    for ([[maybe_unused]] auto _ : state) {
+        for (int column = 0; column < 1280; ++column) {
+            benchmark::DoNotOptimize(ColumnRowsIn<long double>(column));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1280 * 10149);
+}
+BENCHMARK(BM_X87AllColumns)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

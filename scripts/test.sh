@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
-# displays, a clang++ build free of warnings, static analysis, and the unit and smoke tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# displays, all of it again with the software model of the x87 format, a clang++ build free of
+# warnings, static analysis, and the unit and smoke tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -13,6 +14,9 @@ cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 bash tests/package_e2e.sh
+
+# The same suite with the diagram computed by the software model of the x87 format.
+CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset soft
 
 # Warnings are errors in both builds: g++ above, clang++ here.
 cmake --preset clang

@@ -1,8 +1,10 @@
 #include "FloatingPointControl.h"
 
+#include "Extended.h"
+
 void UseExtendedPrecision()
 {
-#if defined(__i386__) || defined(__x86_64__)
+#if VANTREL_EXTENDED_IS_X87
     // Precision control is bits 8 and 9 (11: 64 bits), rounding control bits 10 and 11 (00: to
     // nearest). The memory clobber keeps the compiler from moving the column's first loads of
     // operands above the new word.

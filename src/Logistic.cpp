@@ -1,11 +1,12 @@
 #include "Logistic.h"
 
-long double Logistic(float r, int n)
+Extended Logistic(float r, int n)
 {
-    const long double rate = r;
-    long double x = 0.5L;
+    const Extended rate(r);
+    const Extended one(1.0f);
+    Extended x(0.5f);
     for (int step = 0; step < n; ++step) {
-        x = (rate * x) * (1.0L - x);
+        x = (rate * x) * (one - x);
     }
     return x;
 }

@@ -1,7 +1,7 @@
 #include "BufferedScreen.h"
 #include "ColumnStep.h"
+#include "Extended.h"
 #include "LiteralColumn.h"
-#include "Logistic.h"
 #include "MpfrColumn.h"
 #include "gfx/CColor.h"
 
@@ -187,6 +187,17 @@ void SetX87ControlWord(unsigned short control)
     asm volatile("fldcw %0" : : "m"(control));
 }
 
+// The orbit on the x87 unit in whatever state it is, whichever arithmetic the program uses.
+long double X87State(float r, int n)
+{
+    const long double rate = r;
+    long double x = 0.5L;
+    for (int step = 0; step < n; ++step) {
+        x = (rate * x) * (1.0L - x);
+    }
+    return x;
+}
+
 // The x87 control word as something other than the program may leave it: a Windows process's
 // start, a thread's, a library's. The column step sets the precision and rounding it needs before
 // every column, so the picture stays exact whatever the word was; the masks are left alone.
@@ -208,17 +219,18 @@ TEST(ColumnStepTest, PictureIsExactWhateverPrecisionAndRoundingTheUnitWasLeftIn)
         SetX87ControlWord(c.control);
         // Without the column step's own setting the unit really computes otherwise: an orbit in
         // the chaotic band ends elsewhere.
-        const long double narrow = Logistic(chaotic, 10149);
+        const long double narrow = X87State(chaotic, 10149);
         SetX87ControlWord(saved);
-        EXPECT_NE(narrow, Logistic(chaotic, 10149)) << c.name;
+        EXPECT_NE(narrow, X87State(chaotic, 10149)) << c.name;
 
         SetX87ControlWord(c.control);
         const int differing = PixelsDifferingFromMpfr();
-        // The masks are kept; only the precision and rounding fields are the column step's.
+        // The masks are kept; only the precision and rounding fields are the column step's. The
+        // software model leaves the unit as it found it.
         const unsigned short after = X87ControlWord();
         SetX87ControlWord(saved);
         EXPECT_EQ(differing, 0) << c.name;
-        EXPECT_EQ(after, 0x037F) << c.name;
+        EXPECT_EQ(after, VANTREL_EXTENDED_IS_X87 ? 0x037F : c.control) << c.name;
     }
 }
 #endif

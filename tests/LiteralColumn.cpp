@@ -10,7 +10,7 @@ std::array<int, 150> LiteralColumnRows(int column)
     for (int k = 0; k < 150; ++k) {
         // Each orbit starts afresh and is rounded to single precision only at its end.
         const float xs = static_cast<float>(Logistic(r, 10000 + k));
-        rows[k] = static_cast<int>((1.0L - xs) * 719.0L);
+        rows[k] = static_cast<int>((Extended(1.0f) - Extended(xs)) * Extended(719.0f));
     }
     return rows;
 }

@@ -1,4 +1,5 @@
 #include "ColumnStep.h"
+#include "ExtendedBitsOf.h"
 #include "Logistic.h"
 #include "MpfrColumn.h"
 
@@ -9,29 +10,32 @@ namespace {
 // The program sets no floating-point state of its own: it relies on the process starting with the
 // x87 unit at 0x037F, all exceptions masked, the 64-bit significand and rounding to nearest. A
 // platform that starts otherwise (a 53-bit significand, say) would draw another picture.
+#if defined(__i386__) || defined(__x86_64__)
 TEST(LogisticTest, ProcessStartsWithTheFullExtendedSignificand)
 {
     unsigned short control = 0;
     asm volatile("fnstcw %0" : "=m"(control));
     EXPECT_EQ(control, 0x037F);
 }
+#endif
 
 TEST(LogisticTest, NoStepsLeaveTheStartState)
 {
+    const Extended half(0.5f);
     for (const float r : {2.3f, 3.5f, 4.0f}) {
-        EXPECT_EQ(Logistic(r, 0), 0.5L) << r;
-        EXPECT_EQ(Logistic(r, -3), 0.5L) << r;
+        EXPECT_EQ(Logistic(r, 0), half) << r;
+        EXPECT_EQ(Logistic(r, -3), half) << r;
     }
 }
 
 // At r = 4 the orbit runs 0.5 -> 1 -> 0, and 0.5 is the fixed point of r = 2.
 TEST(LogisticTest, ExactOrbits)
 {
-    EXPECT_EQ(Logistic(4.0f, 1), 1.0L);
-    EXPECT_EQ(Logistic(4.0f, 2), 0.0L);
-    EXPECT_EQ(Logistic(4.0f, 10149), 0.0L);
+    EXPECT_EQ(Logistic(4.0f, 1), Extended(1.0f));
+    EXPECT_EQ(Logistic(4.0f, 2), Extended(0.0f));
+    EXPECT_EQ(Logistic(4.0f, 10149), Extended(0.0f));
     for (const int n : {1, 2, 7, 10000, 10149}) {
-        EXPECT_EQ(Logistic(2.0f, n), 0.5L) << n;
+        EXPECT_EQ(Logistic(2.0f, n), Extended(0.5f)) << n;
     }
 }
 
@@ -43,7 +47,7 @@ TEST(LogisticTest, ChaoticOrbitsMatchMpfrToTheLastBit)
     for (const int column : {960, 1100, 1278}) {
         const float r = ColumnParameter(column);
         for (const int n : {1, 100, 10149}) {
-            EXPECT_EQ(Logistic(r, n), mpfr.State(r, n)) << "column " << column << ", " << n
+            EXPECT_EQ(BitsOf(Logistic(r, n)), mpfr.State(r, n)) << "column " << column << ", " << n
                                                         << " steps";
         }
     }

@@ -51,14 +51,26 @@ int CMpfrColumn::Row()
     return static_cast<int>(mpfr_get_si(product_, MPFR_RNDZ));
 }
 
-long double CMpfrColumn::State(float r, int n)
+ExtendedBits CMpfrColumn::State(float r, int n)
 {
     mpfr_set_flt(r_, r, MPFR_RNDN);
     mpfr_set_d(x_, 0.5, MPFR_RNDN);
     for (int step = 0; step < n; ++step) {
         Step();
     }
-    return mpfr_get_ld(x_, MPFR_RNDN);
+    if (mpfr_zero_p(x_) != 0) {
+        return {};
+    }
+    // x is 0.b1b2...b64 * 2^e in MPFR's terms, so x * 2^(64 - e) is its significand as an
+    // integer. It is read in two halves of 32 bits, as an unsigned long may have no more; every
+    // operation here is exact.
+    const long exponent = mpfr_get_exp(x_) - kPrecision;
+    mpfr_mul_2si(product_, x_, -exponent - 32, MPFR_RNDN);
+    const unsigned long high = mpfr_get_ui(product_, MPFR_RNDZ);
+    mpfr_sub_ui(product_, product_, high, MPFR_RNDN);
+    mpfr_mul_2si(product_, product_, 32, MPFR_RNDN);
+    const unsigned long low = mpfr_get_ui(product_, MPFR_RNDN);
+    return {(static_cast<std::uint64_t>(high) << 32) | low, exponent};
 }
 
 std::array<int, kPlottedStates> CMpfrColumn::Rows(int column)

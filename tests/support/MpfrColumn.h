@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExtendedBits.h"
+
 #include <mpfr.h>
 
 #include <array>
@@ -18,8 +20,9 @@ public:
 
     // 1.7 * column / 1279 + 2.3, rounded at each step, then rounded to single precision.
     float Parameter(int column);
-    // The state after n steps of x <- (x * r) * (1 - x) from 0.5.
-    long double State(float r, int n);
+    // The state after n steps of x <- (x * r) * (1 - x) from 0.5, as its integer significand and
+    // exponent, so that no floating-point type of the platform stands between.
+    ExtendedBits State(float r, int n);
     // The rows of the states after 10000 to 10149 steps, in that order.
     std::array<int, 150> Rows(int column);
 

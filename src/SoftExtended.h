@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// The x87 extended format in integer arithmetic: a 64-bit significand with its leading bit
+// explicit and every operation rounded to nearest, ties to even, as the x87 unit rounds with its
+// precision control at 64 bits. It gives the diagram the same bits on a processor without that
+// unit, and on x86 when the build asks for it.
+//
+// The model is exact for the values the diagram forms, not for every value of the format:
+// - Values are zero or positive; there is no sign. A difference a - b needs a >= b.
+// - The exponent is an int, without the format's limits: a result that the x87 unit would make
+//   subnormal, or overflow to infinity, is out of range. The diagram's values lie between the
+//   smallest nonzero state and 1279 * 1.7, far inside the format's range.
+// - Conversion from float takes finite floats, subnormal ones included; conversion from int takes
+//   non-negative ints; conversion to int truncates values below 2^31.
+// Within that range the tests compare every operation with the x87 unit bit for bit.
+class CSoftExtended {
+public:
+    // The value is significand * 2^exponent. A nonzero value has bit 63 of its significand set;
+    // zero is the significand 0, whatever its exponent.
+    std::uint64_t significand = 0;
+    int exponent = 0;
+
+    CSoftExtended() = default;
+    constexpr CSoftExtended(std::uint64_t significand_, int exponent_)
+        : significand(significand_), exponent(exponent_)
+    {
+    }
+
+    // Exact, as every float is a value of the format.
+    explicit CSoftExtended(float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        const std::uint32_t field = (bits >> 23) & 0xFFu;
+        const std::uint32_t fraction = bits & 0x7FFFFFu;
+        if (field != 0) {
+            // The implicit leading bit made explicit: (2^23 + fraction) * 2^(field - 150).
+            significand = static_cast<std::uint64_t>(fraction | 0x800000u) << 40;
+            exponent = static_cast<int>(field) - 190;
+        } else if (fraction != 0) {
+            // A subnormal float, fraction * 2^-149, normalized.
+            const int shift = __builtin_clzll(fraction);
+            significand = static_cast<std::uint64_t>(fraction) << shift;
+            exponent = -149 - shift;
+        }
+    }
+
+    // Exact, as every int is a value of the format.
+    explicit CSoftExtended(int value)
+    {
+        if (value > 0) {
+            const int shift = __builtin_clzll(static_cast<std::uint64_t>(value));
+            significand = static_cast<std::uint64_t>(value) << shift;
+            exponent = -shift;
+        }
+    }
+
+    // Rounded to nearest, ties to even, subnormal floats included; beyond the largest float the
+    // result is infinity.
+    explicit operator float() const;
+
+    // Truncated toward zero.
+    explicit operator int() const
+    {
+        if (significand == 0 || exponent <= -64) {
+            return 0;
+        }
+        return static_cast<int>(significand >> -exponent);
+    }
+
+    bool IsZero() const { return significand == 0; }
+};
+
+inline bool operator==(const CSoftExtended& a, const CSoftExtended& b)
+{
+    return a.significand == b.significand && (a.significand == 0 || a.exponent == b.exponent);
+}
+
+inline bool operator!=(const CSoftExtended& a, const CSoftExtended& b)
+{
+    return !(a == b);
+}
+
+namespace soft_extended_detail {
+
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// The 128-bit integer of g++ and clang on 64-bit targets, which ISO C++ does not have.
+__extension__ typedef unsigned __int128 Wide;
+
+// high:low rounded to the 64 bits of high, which has bit 63 set; the value is
+// (high + low / 2^64) * 2^exponent.
+inline CSoftExtended Rounded(std::uint64_t high, std::uint64_t low, int exponent)
+{
+    // Up when the rest is more than half a unit, or exactly half and high is odd.
+    high += static_cast<std::uint64_t>((low > kTopBit) | ((low == kTopBit) & (high & 1u)));
+    if (high == 0) {
+        // All 64 bits were ones and the carry ran out of them: the next power of two.
+        return {kTopBit, exponent + 1};
+    }
+    return {high, exponent};
+}
+
+// 1 - x for x in [0, 1], the complement that every step of the map takes.
+inline CSoftExtended OneMinus(const CSoftExtended& x)
+{
+    if (x.significand == 0) {
+        return {kTopBit, -63};
+    }
+    if (x.exponent >= -63) {
+        // x = 1, the only value of [0, 1] at or above this exponent.
+        return {};
+    }
+    if (x.exponent == -64) {
+        // x in [1/2, 1): 1 - x is exactly (2^64 - significand) * 2^-64.
+        const std::uint64_t rest = 0 - x.significand;
+        const int shift = __builtin_clzll(rest);
+        return {rest << shift, -64 - shift};
+    }
+    // x in [2^-65, 1/2): x is X / 2^128 with X = significand << shift below 2^127, so 1 - x is
+    // (2^128 - X) / 2^128, at least 2^127 / 2^128 and rounded to its 64 leading bits.
+    const int shift = x.exponent + 128;
+    if (shift < 0) {
+        // x < 2^-65: 1 - x is nearer 1 than 1 - 2^-64, the next value below it.
+        return {kTopBit, -63};
+    }
+    const std::uint64_t high = (x.significand >> 1) >> (63 - shift);
+    const std::uint64_t low = x.significand << shift;
+    const std::uint64_t restLow = 0 - low;
+    const std::uint64_t restHigh = ~high + static_cast<std::uint64_t>(low == 0);
+    return Rounded(restHigh, restLow, -64);
+}
+
+// a - b for a >= b >= 0 when a is not 1.
+CSoftExtended Difference(const CSoftExtended& a, const CSoftExtended& b);
+
+}  // namespace soft_extended_detail
+
+inline CSoftExtended operator*(const CSoftExtended& a, const CSoftExtended& b)
+{
+    using soft_extended_detail::Wide;
+    const Wide product = static_cast<Wide>(a.significand) * b.significand;
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    if (high == 0) {
+        // Two significands with bit 63 set make at least 2^126: one of them was zero.
+        return {};
+    }
+    // The product lies in [2^126, 2^128); one in [2^126, 2^127) moves up one bit.
+    const std::uint64_t below = (high >> 63) ^ 1u;
+    high = (high << below) | ((low >> 63) & below);
+    low <<= below;
+    return soft_extended_detail::Rounded(high, low, a.exponent + b.exponent + 64 -
+                                                        static_cast<int>(below));
+}
+
+inline CSoftExtended operator-(const CSoftExtended& a, const CSoftExtended& b)
+{
+    // The map's complement 1 - x has a shorter way of its own.
+    if (a.significand == soft_extended_detail::kTopBit && a.exponent == -63) {
+        return soft_extended_detail::OneMinus(b);
+    }
+    return soft_extended_detail::Difference(a, b);
+}
+
+CSoftExtended operator+(const CSoftExtended& a, const CSoftExtended& b);
+
+// b must not be zero.
+CSoftExtended operator/(const CSoftExtended& a, const CSoftExtended& b);
