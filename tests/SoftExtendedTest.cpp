@@ -50,7 +50,9 @@ const char* Symbol(Operation operation)
     return " ? ";
 }
 
-CSoftExtended SoftResult(Operation operation, const CSoftExtended& a, const CSoftExtended& b)
+// The operation in either arithmetic.
+template <typename Number>
+Number Result(Operation operation, const Number& a, const Number& b)
 {
     switch (operation) {
     case Operation::Product:
@@ -62,22 +64,7 @@ CSoftExtended SoftResult(Operation operation, const CSoftExtended& a, const CSof
     case Operation::Quotient:
         return a / b;
     }
-    return {};
-}
-
-long double X87Result(Operation operation, long double a, long double b)
-{
-    switch (operation) {
-    case Operation::Product:
-        return a * b;
-    case Operation::Difference:
-        return a - b;
-    case Operation::Sum:
-        return a + b;
-    case Operation::Quotient:
-        return a / b;
-    }
-    return 0.0L;
+    return Number();
 }
 
 std::string Describe(Operation operation, const CSoftExtended& a, const CSoftExtended& b)
@@ -180,9 +167,9 @@ TEST(SoftExtendedTest, HardCasesOfEachOperationGiveTheX87UnitsBits)
     };
     for (const Case& c : cases) {
         const std::string operands = Describe(c.operation, c.a, c.b);
-        EXPECT_EQ(BitsOf(X87Result(c.operation, X87Value(c.a), X87Value(c.b))), c.expected)
+        EXPECT_EQ(BitsOf(Result(c.operation, X87Value(c.a), X87Value(c.b))), c.expected)
             << c.what << ": the x87 unit, " << operands;
-        EXPECT_EQ(BitsOf(SoftResult(c.operation, c.a, c.b)), c.expected)
+        EXPECT_EQ(BitsOf(Result(c.operation, c.a, c.b)), c.expected)
             << c.what << ": the model, " << operands;
     }
 }
@@ -349,8 +336,8 @@ TEST(SoftExtendedTest, RandomOperandsGiveTheX87UnitsBits)
     int mismatches = 0;
     const auto compare = [&mismatches](const char* what, Operation operation,
                                        const CSoftExtended& a, const CSoftExtended& b) {
-        const ExtendedBits soft = BitsOf(SoftResult(operation, a, b));
-        const ExtendedBits x87 = BitsOf(X87Result(operation, X87Value(a), X87Value(b)));
+        const ExtendedBits soft = BitsOf(Result(operation, a, b));
+        const ExtendedBits x87 = BitsOf(Result(operation, X87Value(a), X87Value(b)));
         if (soft != x87 && ++mismatches <= 20) {
             ADD_FAILURE() << what << ": " << Describe(operation, a, b) << " gives " << soft
                           << ", the x87 unit " << x87;
