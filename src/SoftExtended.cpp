@@ -3,8 +3,20 @@
 namespace {
 
 using soft_extended_detail::kTopBit;
-using soft_extended_detail::Rounded;
+using soft_extended_detail::RoundsUp;
 using soft_extended_detail::Wide;
+
+// high:low rounded to the 64 bits of high, which has bit 63 set; the value is
+// (high + low / 2^64) * 2^exponent.
+CSoftExtended Rounded(std::uint64_t high, std::uint64_t low, int exponent)
+{
+    const std::uint64_t rounded = high + RoundsUp(low, high & 1u);
+    if (rounded == 0) {
+        // All 64 bits were ones and the carry ran out of them: the next power of two.
+        return {kTopBit, exponent + 1};
+    }
+    return {rounded, exponent};
+}
 
 int LeadingZeros(Wide value)
 {
@@ -77,7 +89,7 @@ CSoftExtended::operator float() const
     return value;
 }
 
-CSoftExtended soft_extended_detail::Difference(const CSoftExtended& a, const CSoftExtended& b)
+CSoftExtended soft_extended_detail::Difference(CSoftExtended a, CSoftExtended b)
 {
     if (b.significand == 0) {
         return a;
@@ -91,7 +103,7 @@ CSoftExtended soft_extended_detail::Difference(const CSoftExtended& a, const CSo
     return Normalized(difference, a.exponent - 63, inexact);
 }
 
-CSoftExtended operator+(const CSoftExtended& a, const CSoftExtended& b)
+CSoftExtended operator+(CSoftExtended a, CSoftExtended b)
 {
     if (a.significand == 0) {
         return b;
@@ -108,7 +120,7 @@ CSoftExtended operator+(const CSoftExtended& a, const CSoftExtended& b)
                       larger.exponent - 63, inexact);
 }
 
-CSoftExtended operator/(const CSoftExtended& a, const CSoftExtended& b)
+CSoftExtended operator/(CSoftExtended a, CSoftExtended b)
 {
     if (a.significand == 0) {
         return {};

@@ -91,82 +91,89 @@ constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 // The 128-bit integer of g++ and clang on 64-bit targets, which ISO C++ does not have.
 __extension__ typedef unsigned __int128 Wide;
 
-// high:low rounded to the 64 bits of high, which has bit 63 set; the value is
-// (high + low / 2^64) * 2^exponent.
-inline CSoftExtended Rounded(std::uint64_t high, std::uint64_t low, int exponent)
+// Whether a significand whose last bit is `last` (0 or 1) rounds up, to nearest with ties to
+// even, when `rest` is what lies below that bit, in units of 2^-64 of it: more than half, or half
+// with the last bit odd.
+inline std::uint64_t RoundsUp(std::uint64_t rest, std::uint64_t last)
 {
-    // Up when the rest is more than half a unit, or exactly half and high is odd.
-    high += static_cast<std::uint64_t>((low > kTopBit) | ((low == kTopBit) & (high & 1u)));
-    if (high == 0) {
-        // All 64 bits were ones and the carry ran out of them: the next power of two.
-        return {kTopBit, exponent + 1};
-    }
-    return {high, exponent};
+    return static_cast<std::uint64_t>((rest | last) > kTopBit);
 }
 
 // 1 - x for x in [0, 1], the complement that every step of the map takes.
-inline CSoftExtended OneMinus(const CSoftExtended& x)
+inline CSoftExtended OneMinus(CSoftExtended x)
 {
-    if (x.significand == 0) {
+    if (x.significand == 0 || x.exponent >= -63 || x.exponent <= -128) {
+        // x = 0; x = 1, the only value of [0, 1] at or above this exponent; or x < 2^-64, where
+        // 1 - x is 1 or, when x is more than 2^-65, 1 - 2^-64, the next value below 1.
+        if (x.significand != 0 && x.exponent >= -63) {
+            return {};
+        }
+        if (x.significand != 0 && x.exponent == -128 && x.significand > kTopBit) {
+            return {~std::uint64_t{0}, -64};
+        }
         return {kTopBit, -63};
     }
-    if (x.exponent >= -63) {
-        // x = 1, the only value of [0, 1] at or above this exponent.
-        return {};
-    }
-    if (x.exponent == -64) {
-        // x in [1/2, 1): 1 - x is exactly (2^64 - significand) * 2^-64.
-        const std::uint64_t rest = 0 - x.significand;
-        const int shift = __builtin_clzll(rest);
-        return {rest << shift, -64 - shift};
-    }
-    // x in [2^-65, 1/2): x is X / 2^128 with X = significand << shift below 2^127, so 1 - x is
-    // (2^128 - X) / 2^128, at least 2^127 / 2^128 and rounded to its 64 leading bits.
-    const int shift = x.exponent + 128;
-    if (shift < 0) {
-        // x < 2^-65: 1 - x is nearer 1 than 1 - 2^-64, the next value below it.
-        return {kTopBit, -63};
-    }
-    const std::uint64_t high = (x.significand >> 1) >> (63 - shift);
-    const std::uint64_t low = x.significand << shift;
-    const std::uint64_t restLow = 0 - low;
-    const std::uint64_t restHigh = ~high + static_cast<std::uint64_t>(low == 0);
-    return Rounded(restHigh, restLow, -64);
+    // x in [1/2, 1): 1 - x is exactly (2^64 - significand) * 2^-64, and 2^64 - significand is at
+    // least 1.
+    const std::uint64_t rest = 0 - x.significand;
+    const int restShift = __builtin_clzll(rest);
+    const std::uint64_t exactSignificand = rest << restShift;
+
+    // x in [2^-64, 1/2): x is X / 2^128 with X = significand << (exponent + 128) below 2^127, and
+    // 1 - x is 2^-64 (2^64 - X / 2^64), in (1/2, 1). Rounded, it is 2^-64 (2^64 - k) with k the
+    // integer nearest X / 2^64, ties to even, as 2^64 - k is even exactly when k is; k is at
+    // least 1, so 2^64 - k fits. For x of the other range the shifts are masked and the result
+    // unused.
+    const std::uint64_t high = (x.significand >> 1) >> ((-65 - x.exponent) & 63);
+    const std::uint64_t low = x.significand << ((x.exponent + 128) & 63);
+    const std::uint64_t roundedSignificand = 0 - (high + RoundsUp(low, high & 1u));
+
+    // Both ranges are common in a chaotic orbit, yet g++ branching on them is faster over the
+    // whole picture than a selection by masks: the periodic columns' branches are learnt.
+    const bool exact = x.exponent == -64;
+    return {exact ? exactSignificand : roundedSignificand, exact ? -64 - restShift : -64};
 }
 
 // a - b for a >= b >= 0 when a is not 1.
-CSoftExtended Difference(const CSoftExtended& a, const CSoftExtended& b);
+CSoftExtended Difference(CSoftExtended a, CSoftExtended b);
 
 }  // namespace soft_extended_detail
 
-inline CSoftExtended operator*(const CSoftExtended& a, const CSoftExtended& b)
+inline CSoftExtended operator*(CSoftExtended a, CSoftExtended b)
 {
+    using soft_extended_detail::RoundsUp;
     using soft_extended_detail::Wide;
     const Wide product = static_cast<Wide>(a.significand) * b.significand;
-    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-    std::uint64_t low = static_cast<std::uint64_t>(product);
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const auto low = static_cast<std::uint64_t>(product);
     if (high == 0) {
         // Two significands with bit 63 set make at least 2^126: one of them was zero.
         return {};
     }
-    // The product lies in [2^126, 2^128); one in [2^126, 2^127) moves up one bit.
-    const std::uint64_t below = (high >> 63) ^ 1u;
-    high = (high << below) | ((low >> 63) & below);
-    low <<= below;
-    return soft_extended_detail::Rounded(high, low, a.exponent + b.exponent + 64 -
-                                                        static_cast<int>(below));
+    // The product lies in [2^126, 2^128): its 64 leading bits start at bit 127 or at bit 126.
+    // Rounding both ways at once and keeping the right one is shorter than shifting first.
+    const std::uint64_t upper = high + RoundsUp(low, high & 1u);
+    const std::uint64_t lower = ((high << 1) | (low >> 63)) + RoundsUp(low << 1, low >> 63);
+    const bool fromTop = (high >> 63) != 0;
+    const std::uint64_t rounded = fromTop ? upper : lower;
+    const int exponent = a.exponent + b.exponent + (fromTop ? 64 : 63);
+    if (rounded == 0) {
+        // All 64 bits were ones and the carry ran out of them: the next power of two.
+        return {soft_extended_detail::kTopBit, exponent + 1};
+    }
+    return {rounded, exponent};
 }
 
-inline CSoftExtended operator-(const CSoftExtended& a, const CSoftExtended& b)
+inline CSoftExtended operator-(CSoftExtended a, CSoftExtended b)
 {
-    // The map's complement 1 - x has a shorter way of its own.
+    // The map's complement 1 - x has a shorter way of its own; as a >= b, x is in [0, 1] then.
     if (a.significand == soft_extended_detail::kTopBit && a.exponent == -63) {
         return soft_extended_detail::OneMinus(b);
     }
     return soft_extended_detail::Difference(a, b);
 }
 
-CSoftExtended operator+(const CSoftExtended& a, const CSoftExtended& b);
+CSoftExtended operator+(CSoftExtended a, CSoftExtended b);
 
 // b must not be zero.
-CSoftExtended operator/(const CSoftExtended& a, const CSoftExtended& b);
+CSoftExtended operator/(CSoftExtended a, CSoftExtended b);
