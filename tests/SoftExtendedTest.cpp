@@ -321,7 +321,9 @@ public:
     std::uint64_t Bits() { return bits_(); }
 
 private:
-    // A fixed start value, so that every run checks the same cases.
+    // A fixed start value, so that every run checks the same cases and a failure can be rerun:
+    // predictable on purpose.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::mt19937_64 bits_{20261222};
 };
 
