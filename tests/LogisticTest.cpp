@@ -7,9 +7,9 @@
 
 namespace {
 
-// The program sets no floating-point state of its own: it relies on the process starting with the
-// x87 unit at 0x037F, all exceptions masked, the 64-bit significand and rounding to nearest. A
-// platform that starts otherwise (a 53-bit significand, say) would draw another picture.
+// The column step sets the x87 precision itself before every column, but Logistic and the tests'
+// literal evaluations do not: they rely on the test process starting with the x87 unit at 0x037F,
+// all exceptions masked, the 64-bit significand and rounding to nearest.
 #if defined(__i386__) || defined(__x86_64__)
 TEST(LogisticTest, ProcessStartsWithTheFullExtendedSignificand)
 {
