@@ -58,11 +58,11 @@ TEST(E2EFault, AFloodOfRealInputLeavesTheDiagramExact)
     }
     input.Sync();
 
-    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window)) << "after the input";
+    ASSERT_TRUE(ShowsTheFinishedPicture(run)) << "after the input";
 
     // The close request queues behind whatever input the program has not yet taken, one event per
     // frame, and still ends it.
-    window->RequestClose();
+    run.WaitForWindow()->RequestClose();
     EXPECT_TRUE(EndsCleanly(run));
 }
 
@@ -95,9 +95,8 @@ TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
     constexpr long kMarginKiB = 4L * 1024;
 
     ProgramOnXvfb run;
-    const XWindow* window = run.WaitForWindow();
-    ASSERT_NE(window, nullptr) << run.Describe();
-    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
+    ASSERT_NE(run.WaitForWindow(), nullptr) << run.Describe();
+    ASSERT_TRUE(ShowsTheFinishedPicture(run));
 
     std::this_thread::sleep_for(kSettle);
     const pid_t pid = run.Program().Pid();
@@ -120,7 +119,7 @@ TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
     RecordProperty("highest_kib", std::to_string(highest));
     EXPECT_LE(highest - baseline, kMarginKiB) << "resident memory grew while nothing changed";
 
-    window->RequestClose();
+    run.WaitForWindow()->RequestClose();
     EXPECT_TRUE(EndsCleanly(run));
 }
 

@@ -14,12 +14,11 @@ namespace {
 TEST(E2EWindow, ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero)
 {
     ProgramOnXvfb run;
-    const XWindow* window = run.WaitForWindow();
-    ASSERT_NE(window, nullptr) << run.Describe();
+    ASSERT_NE(run.WaitForWindow(), nullptr) << run.Describe();
 
-    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
+    ASSERT_TRUE(ShowsTheFinishedPicture(run));
 
-    window->RequestClose();
+    run.WaitForWindow()->RequestClose();
     EXPECT_TRUE(EndsCleanly(run));
 }
 
@@ -53,12 +52,11 @@ TEST(E2EWindow, IgnoresACommandLineOfAnyText)
 TEST(E2EPrecision, StartedWithA53BitSignificandTheWindowIsStillExact)
 {
     ProgramOnXvfb run(std::map<std::string, std::string>{{"LD_PRELOAD", VANTREL_NARROW_PRECISION_LIBRARY}});
-    const XWindow* window = run.WaitForWindow();
-    ASSERT_NE(window, nullptr) << run.Describe();
+    ASSERT_NE(run.WaitForWindow(), nullptr) << run.Describe();
 
-    ASSERT_TRUE(ShowsTheFinishedPicture(run, *window));
+    ASSERT_TRUE(ShowsTheFinishedPicture(run));
 
-    window->RequestClose();
+    run.WaitForWindow()->RequestClose();
     EXPECT_TRUE(EndsCleanly(run));
 }
 

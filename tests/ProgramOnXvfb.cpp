@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -100,8 +101,16 @@ ChildProcess& ProgramOnXvfb::Program()
 
 const XWindow* ProgramOnXvfb::WaitForWindow()
 {
+    // SDL may destroy the first window it maps and map another in its place, as it does when the
+    // renderer needs a window that OpenGL can draw into. So while the program runs, a window that
+    // has gone is looked for again; the old one is kept, gone, for whoever still holds it.
+    if (window_ && !program_.HasEnded() && !window_->Area()) {
+        replaced_.push_back(std::move(window_));
+    }
     if (!window_) {
-        display_ = std::make_unique<XDisplay>(server_.Display());
+        if (!display_) {
+            display_ = std::make_unique<XDisplay>(server_.Display());
+        }
         if (const std::optional<XWindowId> id = display_->WaitForTopLevel("Vantrel", kWindowTimeout)) {
             window_ = std::make_unique<XWindow>(*display_, *id);
         }
@@ -116,7 +125,11 @@ std::optional<int> ProgramOnXvfb::WaitForColumns(int columns)
     while (window != nullptr && std::chrono::steady_clock::now() < deadline) {
         const std::optional<Picture> readback = window->ReadPixels();
         if (!readback) {
-            return std::nullopt;
+            if (program_.HasEnded()) {
+                return std::nullopt;
+            }
+            window = WaitForWindow();
+            continue;
         }
         // A readback that is not the diagram drawn from the left is looked at again rather than
         // failed at once; only a picture that stays wrong runs into the deadline.
@@ -132,6 +145,7 @@ std::optional<int> ProgramOnXvfb::WaitForColumns(int columns)
 void ProgramOnXvfb::Disconnect()
 {
     window_.reset();
+    replaced_.clear();
     display_.reset();
 }
 
@@ -159,9 +173,25 @@ std::string ProgramOnXvfb::Describe()
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run, const XWindow& window)
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run)
 {
-    const PictureWaitResult result = WaitForPicture(window, ExpectedPicture(), kPictureTimeout);
+    const Picture expected = ExpectedPicture();
+    const auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    PictureWaitResult result;
+    for (;;) {
+        const XWindow* window = run.WaitForWindow();
+        if (window == nullptr) {
+            return ::testing::AssertionFailure() << "no window appeared\n" << run.Describe();
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        result = WaitForPicture(*window, expected, std::max(left, std::chrono::milliseconds(0)));
+        // A window replaced while the program runs is followed to its successor.
+        if (!result.windowLost || run.Program().HasEnded() ||
+            std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
     if (result.matched) {
         return ::testing::AssertionSuccess();
     }

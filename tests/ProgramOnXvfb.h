@@ -38,6 +38,8 @@ public:
     ChildProcess& Program();
 
     // Connects to the server and waits for the program's mapped window; null when none appeared.
+    // Called again, it gives the window that has taken the place of one that went away while the
+    // program runs.
     const XWindow* WaitForWindow();
     // Waits until the window shows the diagram drawn up to at least `columns` columns and black
     // beyond; the number drawn then, or nothing when that never happened or the window went away.
@@ -55,6 +57,7 @@ private:
     ChildProcess program_;
     std::unique_ptr<XDisplay> display_;
     std::unique_ptr<XWindow> window_;
+    std::vector<std::unique_ptr<XWindow>> replaced_;
 };
 
 // Waits for the program to end and checks that it ended as after a quit request: exit status 0
@@ -64,7 +67,7 @@ private:
 // Waits until the window shows the finished diagram exactly. When it never does, the failure says
 // how far the last readback was from it, saves that readback for a person to look at, and adds
 // the program's state and output.
-::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run, const XWindow& window);
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run);
 
 // Saves a readback for a person to look at, under the current test's name in the directory named
 // by VANTREL_E2E_ARTIFACTS or else the working directory, and returns the path.
