@@ -105,7 +105,7 @@ const XWindow* ProgramOnXvfb::WaitForWindow()
     // renderer needs a window that OpenGL can draw into. So while the program runs, a window that
     // has gone is looked for again; the old one is kept, gone, for whoever still holds it.
     if (window_ && !program_.HasEnded() && !window_->Area()) {
-        replaced_.push_back(std::move(window_));
+        replaced_.emplace_back(window_.release());
     }
     if (!window_) {
         if (!display_) {
