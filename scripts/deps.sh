@@ -29,3 +29,8 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need on top of that.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
     desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap)
+# What the Windows cross build and its tests under Wine need (scripts/windows.sh): the mingw-w64
+# compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, and the
+# GoogleTest sources.
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 xz-utils googletest
+    xvfb xauth)

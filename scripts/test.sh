@@ -27,3 +27,6 @@ bash scripts/analyse.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# The Windows x86-64 cross build, its tests under Wine and its ZIP package.
+bash scripts/windows.sh

@@ -122,7 +122,7 @@ TEST_P(E2EStartFailure, PrintsOneErrorLineAndExitsWithStatusOne)
 
     const std::string output = run.Program().StandardOutput();
     if (failure.exact) {
-        EXPECT_EQ(output, failure.output);
+        EXPECT_EQ(output, run.AsWritten(failure.output));
     } else {
         EXPECT_EQ(output.rfind(failure.output, 0), 0u) << output;
         EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;

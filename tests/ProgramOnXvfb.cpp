@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -46,15 +47,28 @@ std::string OnPath(const std::string& name)
 // another; VANTREL_E2E_LAUNCHER puts a command before it, such as an emulator, a compatibility
 // layer or chroot, so that the same tests see a program built for another platform or installed
 // elsewhere. The launcher's first word is the command that is started.
+std::string ProgramPath()
+{
+    const char* program = std::getenv("VANTREL_E2E_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : VANTREL_PROGRAM_PATH;
+}
+
 std::vector<std::string> CommandLine(const std::vector<std::string>& arguments)
 {
     const char* launcher = std::getenv("VANTREL_E2E_LAUNCHER");
-    const char* program = std::getenv("VANTREL_E2E_PROGRAM");
     std::vector<std::string> command = Words(launcher != nullptr ? launcher : "");
-    command.emplace_back(program != nullptr && *program != '\0' ? program : VANTREL_PROGRAM_PATH);
+    command.push_back(ProgramPath());
     command.front() = OnPath(command.front());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
+}
+
+bool IsWindowsProgram(const std::string& path)
+{
+    const std::string suffix = ".exe";
+    return path.size() > suffix.size() &&
+           std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(),
+                      [](char lower, char c) { return lower == std::tolower(static_cast<unsigned char>(c)); });
 }
 
 LaunchOptions OnDisplay(const XvfbServer& server, const std::vector<std::string>& command,
@@ -85,7 +99,9 @@ std::string Tail(const std::string& text)
 
 ProgramOnXvfb::ProgramOnXvfb(const std::map<std::string, std::string>& environment,
                              const std::vector<std::string>& arguments)
-    : command_(CommandLine(arguments)), program_(command_.front(), OnDisplay(server_, command_, environment))
+    : command_(CommandLine(arguments)),
+      windowsProgram_(IsWindowsProgram(ProgramPath())),
+      program_(command_.front(), OnDisplay(server_, command_, environment))
 {
 }
 
@@ -159,6 +175,18 @@ std::string ProgramOnXvfb::Describe()
     }
     return "command: " + command + "\nprogram: " + state + "\nstdout: \"" + Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
            Tail(program_.StandardError()) + "\"";
+}
+
+std::string ProgramOnXvfb::AsWritten(const std::string& text) const
+{
+    if (!windowsProgram_) {
+        return text;
+    }
+    std::string written;
+    for (const char c : text) {
+        written += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return written;
 }
 
 ::testing::AssertionResult EndsCleanly(ProgramOnXvfb& run)

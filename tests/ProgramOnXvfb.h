@@ -51,8 +51,13 @@ public:
     // The program's state and output, for failure messages.
     std::string Describe();
 
+    // Text as the program writes it to standard output: the C runtime of a Windows program (a
+    // .exe, started through Wine say) writes each "\n" as "\r\n", that platform's line end.
+    std::string AsWritten(const std::string& text) const;
+
 private:
     std::vector<std::string> command_;
+    bool windowsProgram_;
     XvfbServer server_;
     ChildProcess program_;
     std::unique_ptr<XDisplay> display_;
