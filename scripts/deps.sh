@@ -1,5 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing, as root, or says the
-# one apt-get line to run.
+# Sourced by run.sh, test.sh and windows.sh: installs the Debian packages that are missing, as
+# root, or says the one apt-get line to run.
 #
 # usage: require_packages PACKAGE...
 require_packages() {

@@ -142,11 +142,18 @@ ensure_library() {
     echo "Building $name $version for Windows into build/deps/windows/$name"
     rm -rf "$deps/$name" "$deps/$name.stamp" "$deps/work-$name"
     mkdir -p "$deps/work-$name"
-    "build_$name" "$version" "$deps/work-$name" "$deps/$name" >"$deps/$name.log" 2>&1 || {
+    # In a subshell of its own, so that a recipe's cd stays in it; not as the left side of || or
+    # of if, where the shell would ignore set -e and let a recipe go on after a failed step.
+    local status=0
+    set +e
+    (set -e; "build_$name" "$version" "$deps/work-$name" "$deps/$name") >"$deps/$name.log" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -ne 0 ]; then
         tail -n 40 "$deps/$name.log" >&2
         echo "windows.sh: building $name failed; the whole log is $deps/$name.log" >&2
         exit 1
-    }
+    fi
     rm -rf "$deps/work-$name"
     echo "$stamp" >"$deps/$name.stamp"
 }
@@ -222,8 +229,8 @@ done
 ctest --preset windows -j "$jobs"
 
 # The end-to-end tests are the host's harness, which starts the Windows program through Wine in
-# windows on its own Xvfb servers. They run one after the other: Wine's desktop process serves
-# every program of the prefix and lives on the display of whichever started it.
+# windows on Xvfb servers of its own, one test after the other in one run of the harness; the
+# programs share the one Wine prefix and its server.
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 artifacts=$root/build/windows/e2e-artifacts
