@@ -91,7 +91,9 @@ mirror=$(debian_mirror)
 # nothing is mounted there any more, so that a bind mount of /dev can never be deleted through.
 remove_root() {
     local dir=$1 target
-    findmnt -rn -o TARGET | grep "^$dir/" | sort -r | while read -r target; do
+    # A folder with nothing mounted in it is the usual case: grep's "no match" is no failure here,
+    # though pipefail and set -e would end the script on it.
+    { findmnt -rn -o TARGET | grep "^$dir/" || true; } | sort -r | while read -r target; do
         umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || true
     done
     if findmnt -rn -o TARGET | grep -q "^$dir/"; then
