@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/apt_sources.sh
 # The host build gives the end-to-end harness.
 require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
@@ -57,45 +58,8 @@ Dir::Etc::Preferences "$apt_dir/preferences";
 Dir::Etc::PreferencesParts "$apt_dir/preferences.d";
 APT::Sandbox::User "root";
 CONF
-    # One-line sources give their deb lines as deb-src lines; deb822 stanzas (Types, URIs, Suites,
-    # Components, Signed-By) give one deb-src line for each address and suite. Disabled stanzas are
-    # skipped.
-    {
-        shopt -s nullglob
-        local list
-        for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-            [ -f "$list" ] || continue
-            sed -n -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$list"
-        done
-        for list in /etc/apt/sources.list.d/*.sources; do
-            awk '
-                function flush(   n, u, s, uris, suites, options) {
-                    if (types ~ /(^| )deb( |$)/ && enabled != "no" && uri != "" && suite != "") {
-                        options = signed != "" ? "[signed-by=" signed "] " : ""
-                        n = split(uri, uris, " ")
-                        split(suite, suites, " ")
-                        for (u = 1; u <= n; u++)
-                            for (s = 1; s in suites; s++)
-                                print "deb-src " options uris[u] " " suites[s] " " components
-                    }
-                    types = uri = suite = components = signed = enabled = ""
-                }
-                /^[[:space:]]*#/ { next }
-                /^[[:space:]]*$/ { flush(); next }
-                {
-                    field = tolower($1); sub(/:$/, "", field)
-                    value = $0; sub(/^[^:]*:[[:space:]]*/, "", value)
-                    if (field == "types") types = value
-                    else if (field == "uris") uri = value
-                    else if (field == "suites") suite = value
-                    else if (field == "components") components = value
-                    else if (field == "signed-by") signed = value
-                    else if (field == "enabled") enabled = tolower(value)
-                }
-                END { flush() }
-            ' "$list"
-        done
-    } | sort -u >"$apt_dir/sources.list"
+    # Each deb entry of the machine's sources gives a deb-src entry for the same archive.
+    machine_deb_entries | sed 's/^deb /deb-src /' | sort -u >"$apt_dir/sources.list"
     if [ ! -s "$apt_dir/sources.list" ]; then
         echo "windows.sh: the machine's APT sources name no Debian archive to take source packages from" >&2
         exit 1

@@ -23,6 +23,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 source scripts/deps.sh
+source scripts/apt_sources.sh
 require_packages debootstrap
 bash scripts/package.sh
 deb=$(echo build/package/vantrel_*_amd64.deb)
@@ -37,52 +38,16 @@ fail() {
     exit 1
 }
 
-# The Debian archive this machine's own APT installs from, read from its sources (one-line .list
-# files and deb822 .sources files): the first enabled `deb` entry for the suite itself, not its
-# -updates or -security pockets.
+# The Debian archive this machine's own APT installs from, read from its sources: the first
+# enabled `deb` entry for the suite itself, not its -updates or -security pockets.
 debian_mirror() {
-    local files=()
-    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-    files+=(/etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
-    local file
-    for file in "${files[@]}"; do
-        [ -f "$file" ] || continue
-        case "$file" in
-            *.sources)
-                # Fields of one stanza are collected up to its blank line, then judged together.
-                awk -v suite="$suite" '
-                    function judge() {
-                        if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
-                            tolower(enabled) != "no" && uris != "") {
-                            split(uris, list, " "); print list[1]; found = 1; exit
-                        }
-                        types = suites = uris = enabled = ""
-                    }
-                    /^[ \t]*#/ { next }
-                    /^[ \t]*$/ { judge(); next }
-                    {
-                        field = tolower($1); sub(/:$/, "", field)
-                        value = $0; sub(/^[^:]*:[ \t]*/, "", value)
-                        if (field == "types") types = value
-                        else if (field == "suites") suites = value
-                        else if (field == "uris") uris = value
-                        else if (field == "enabled") enabled = value
-                    }
-                    END { if (!found) judge() }
-                ' "$file"
-                ;;
-            *)
-                # deb [options] URI SUITE COMPONENT...
-                awk -v suite="$suite" '
-                    $1 == "deb" {
-                        i = 2
-                        if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-                        if ($(i + 1) == suite) { print $i; exit }
-                    }
-                ' "$file"
-                ;;
-        esac
-    done | head -n 1
+    machine_deb_entries | awk -v suite="$suite" '
+        {
+            i = 2
+            if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+            if ($(i + 1) == suite) { print $i; exit }
+        }
+    '
 }
 mirror=$(debian_mirror)
 [ -n "$mirror" ] || fail "no deb entry for $suite in this machine's APT sources"
