@@ -34,3 +34,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clan
 # GoogleTest sources.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 xz-utils googletest
     xvfb xauth)
+# What the aarch64 build and its tests under emulation need (scripts/aarch64.sh, with the host's
+# RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
+# emulator. The arm64 libraries come from a private root, not from the host.
+AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)

@@ -15,6 +15,9 @@ cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 bash tests/package_e2e.sh
 
+# The aarch64 build under qemu-aarch64, its end-to-end run through the harness just built.
+bash scripts/aarch64.sh
+
 # The same suite with the diagram computed by the software model of the x87 format.
 CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset soft
 

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the private arm64 root that the aarch64 build compiles against and that qemu-aarch64 runs
+# the program in: Debian's arm64 packages of SDL2, GoogleTest, MPFR and the Mesa drivers, with
+# everything they need at run time, unpacked into build/deps/aarch64/sysroot.
+#
+# The host's dpkg is left alone: adding arm64 to it would upgrade dozens of host packages, the C
+# library among them. Instead a private APT configuration of arm64 only, with its own lists,
+# cache and an empty package status, resolves and downloads the packages, and dpkg -x unpacks
+# them. Its sources are copied at run time from the machine's own APT sources.
+#
+# The tree is built once and rebuilt when it is missing or when this script changes.
+#
+# usage: scripts/aarch64-sysroot.sh   (prints the sysroot's path as its last line)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What the build and the tests need for arm64; apt adds what these depend on. The Mesa drivers
+# and GLX are what SDL2's renderer loads at run time on an X server, which no dependency names.
+packages=(
+    libc6-dev libstdc++-12-dev
+    libsdl2-dev libx11-dev libpng-dev
+    libgtest-dev libgmock-dev libmpfr-dev libgmp-dev
+    libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+)
+
+deps=$PWD/build/deps/aarch64
+sysroot=$deps/sysroot
+stamp=$sysroot/.recipe
+recipe=$(sha256sum "$0" | cut -d' ' -f1)
+
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+    echo "$sysroot"
+    exit 0
+fi
+
+echo "Building the arm64 sysroot in $sysroot" >&2
+rm -rf "$deps"
+apt_dir=$deps/apt
+mkdir -p "$apt_dir"/{lists/partial,archives/partial,sources.list.d,preferences.d} "$sysroot"
+: >"$apt_dir/status"
+
+# The machine's own sources, as they are: the private configuration asks them for arm64.
+for source in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$source" ] && cp "$source" "$apt_dir/sources.list.d/"
+done
+
+cat >"$apt_dir/apt.conf" <<EOF
+APT::Architecture "arm64";
+APT::Architectures { "arm64"; };
+APT::Install-Recommends "false";
+APT::Install-Suggests "false";
+Dir::State "$apt_dir";
+Dir::State::lists "$apt_dir/lists";
+Dir::State::status "$apt_dir/status";
+Dir::Cache "$apt_dir";
+Dir::Cache::archives "$apt_dir/archives";
+Dir::Etc::sourcelist "/dev/null";
+Dir::Etc::sourceparts "$apt_dir/sources.list.d";
+Dir::Etc::preferencesparts "$apt_dir/preferences.d";
+Debug::NoLocking "true";
+EOF
+export APT_CONFIG=$apt_dir/apt.conf
+
+apt-get update -qq
+# With an empty status nothing counts as installed, so the download is the whole closure of the
+# packages' dependencies, the C library included: everything the program loads under qemu.
+apt-get install -qq -y --download-only "${packages[@]}" >/dev/null
+
+for deb in "$apt_dir"/archives/*.deb; do
+    dpkg -x "$deb" "$sysroot"
+done
+
+# Absolute links point into the host's root; inside the sysroot they must point into the sysroot.
+find "$sysroot" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
+    target=$(readlink "$link")
+    ln -sfn "$(realpath --relative-to="$(dirname "$link")" -m "$sysroot$target")" "$link"
+done
+
+rm -rf "$apt_dir/archives"
+echo "$recipe" >"$stamp"
+echo "$sysroot"
