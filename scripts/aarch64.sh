@@ -27,6 +27,9 @@ cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 # qemu takes the root from QEMU_LD_PREFIX, which the harness passes on to the program: the launcher
 # stays one word whatever the path of the checkout. The tests are the ones that do not depend on
 # Linux's own signals or faults; a failing test leaves its readback PNG in build/aarch64.
+# Emulated, Mesa's renderer makes a frame cost about 0.23 s of two cores' time, so the picture
+# takes about five minutes there: the wait for it is three times that.
 cd build/aarch64
 QEMU_LD_PREFIX=$sysroot VANTREL_E2E_LAUNCHER=qemu-aarch64 VANTREL_E2E_PROGRAM=$PWD/vantrel \
+    VANTREL_E2E_PICTURE_TIMEOUT=900 \
     ../release/vantrel_e2e_tests --gtest_filter='E2EWindow.*:*E2EStartFailure.*/UnknownDriver'

@@ -97,6 +97,24 @@ std::string Tail(const std::string& text)
 
 }  // namespace
 
+std::chrono::seconds PictureTimeout()
+{
+    const char* text = std::getenv("VANTREL_E2E_PICTURE_TIMEOUT");
+    if (text == nullptr || *text == '\0') {
+        return kPictureTimeout;
+    }
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    // A value that is not a positive number of seconds is a mistake in the caller's script: say so
+    // rather than wait for a time that nobody asked for.
+    if (*end != '\0' || seconds <= 0) {
+        ADD_FAILURE() << "VANTREL_E2E_PICTURE_TIMEOUT is not a positive number of seconds: \"" << text
+                      << "\"";
+        return kPictureTimeout;
+    }
+    return std::chrono::seconds(seconds);
+}
+
 ProgramOnXvfb::ProgramOnXvfb(const std::map<std::string, std::string>& environment,
                              const std::vector<std::string>& arguments)
     : command_(CommandLine(arguments)),
@@ -137,7 +155,7 @@ const XWindow* ProgramOnXvfb::WaitForWindow()
 std::optional<int> ProgramOnXvfb::WaitForColumns(int columns)
 {
     const XWindow* window = WaitForWindow();
-    const auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
     while (window != nullptr && std::chrono::steady_clock::now() < deadline) {
         const std::optional<Picture> readback = window->ReadPixels();
         if (!readback) {
@@ -204,7 +222,7 @@ std::string ProgramOnXvfb::AsWritten(const std::string& text) const
 ::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run)
 {
     const Picture expected = ExpectedPicture();
-    const auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
     PictureWaitResult result;
     for (;;) {
         const XWindow* window = run.WaitForWindow();

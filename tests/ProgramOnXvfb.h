@@ -23,6 +23,12 @@ constexpr std::chrono::seconds kWindowTimeout(60);
 constexpr std::chrono::seconds kPictureTimeout(300);
 constexpr std::chrono::seconds kExitTimeout(120);
 
+// How long a test waits for the diagram: kPictureTimeout, or the whole number of seconds in
+// VANTREL_E2E_PICTURE_TIMEOUT. An emulated program needs more: under qemu-aarch64 on two cores
+// Mesa's renderer alone takes about five minutes for the 1280 frames, so the runs through an
+// emulator, started outside CTest, set it.
+std::chrono::seconds PictureTimeout();
+
 // The program started on a private Xvfb of its own, as a user starts it from a terminal on a
 // desktop: DISPLAY names that server, no other display or video driver is chosen for it unless
 // the test sets one, and it leads its own process group with SIGINT and SIGTERM at their defaults.
