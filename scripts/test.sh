@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
-# displays, all of it again with the software model of the x87 format, a clang++ build free of
-# warnings, static analysis, and the unit and smoke tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# displays, all of it again with the software model of the x87 format, the aarch64 build's tests
+# and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, and the
+# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
