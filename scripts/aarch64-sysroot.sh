@@ -6,13 +6,15 @@
 # The host's dpkg is left alone: adding arm64 to it would upgrade dozens of host packages, the C
 # library among them. Instead a private APT configuration of arm64 only, with its own lists,
 # cache and an empty package status, resolves and downloads the packages, and dpkg -x unpacks
-# them. Its sources are copied at run time from the machine's own APT sources.
+# them. Its sources are read at run time from the machine's own APT sources.
 #
-# The tree is built once and rebuilt when it is missing or when this script changes.
+# The tree is built once and rebuilt when it is missing or when this script or the APT helpers
+# it uses change.
 #
 # usage: scripts/aarch64-sysroot.sh   (prints the sysroot's path as its last line)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/apt_sources.sh
 
 # What the build and the tests need for arm64; apt adds what these depend on. The Mesa drivers
 # and GLX are what SDL2's renderer loads at run time on an X server, which no dependency names.
@@ -26,7 +28,7 @@ packages=(
 deps=$PWD/build/deps/aarch64
 sysroot=$deps/sysroot
 stamp=$sysroot/.recipe
-recipe=$(sha256sum "$0" | cut -d' ' -f1)
+recipe=$(cat "$0" scripts/apt_sources.sh | sha256sum | cut -d' ' -f1)
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
     echo "$sysroot"
@@ -36,29 +38,17 @@ fi
 echo "Building the arm64 sysroot in $sysroot" >&2
 rm -rf "$deps"
 apt_dir=$deps/apt
-mkdir -p "$apt_dir"/{lists/partial,archives/partial,sources.list.d,preferences.d} "$sysroot"
-: >"$apt_dir/status"
+mkdir -p "$sysroot"
+# arm64 alone, and only what the packages depend on.
+private_apt_config "$apt_dir" 'APT::Architecture "arm64";' 'APT::Architectures { "arm64"; };' \
+    'APT::Install-Recommends "false";' 'APT::Install-Suggests "false";'
 
-# The machine's own sources, as they are: the private configuration asks them for arm64.
-for source in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$source" ] && cp "$source" "$apt_dir/sources.list.d/"
-done
-
-cat >"$apt_dir/apt.conf" <<EOF
-APT::Architecture "arm64";
-APT::Architectures { "arm64"; };
-APT::Install-Recommends "false";
-APT::Install-Suggests "false";
-Dir::State "$apt_dir";
-Dir::State::lists "$apt_dir/lists";
-Dir::State::status "$apt_dir/status";
-Dir::Cache "$apt_dir";
-Dir::Cache::archives "$apt_dir/archives";
-Dir::Etc::sourcelist "/dev/null";
-Dir::Etc::sourceparts "$apt_dir/sources.list.d";
-Dir::Etc::preferencesparts "$apt_dir/preferences.d";
-Debug::NoLocking "true";
-EOF
+# The machine's own archives: the private configuration asks them for arm64.
+machine_deb_entries | sort -u >"$apt_dir/sources.list"
+if [ ! -s "$apt_dir/sources.list" ]; then
+    echo "aarch64-sysroot.sh: the machine's APT sources name no Debian archive" >&2
+    exit 1
+fi
 export APT_CONFIG=$apt_dir/apt.conf
 
 apt-get update -qq
@@ -66,7 +56,7 @@ apt-get update -qq
 # packages' dependencies, the C library included: everything the program loads under qemu.
 apt-get install -qq -y --download-only "${packages[@]}" >/dev/null
 
-for deb in "$apt_dir"/archives/*.deb; do
+for deb in "$apt_dir"/cache/archives/*.deb; do
     dpkg -x "$deb" "$sysroot"
 done
 
@@ -76,6 +66,6 @@ find "$sysroot" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
     ln -sfn "$(realpath --relative-to="$(dirname "$link")" -m "$sysroot$target")" "$link"
 done
 
-rm -rf "$apt_dir/archives"
+rm -rf "$apt_dir/cache"
 echo "$recipe" >"$stamp"
 echo "$sysroot"

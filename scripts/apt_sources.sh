@@ -1,6 +1,34 @@
 # Sourced by the scripts that fetch from the Debian archive this machine's APT uses: its address is
 # read from the machine's own sources at run time and never written into the project.
 #
+# usage: private_apt_config DIRECTORY [LINE...]
+# Writes DIRECTORY/apt.conf, an APT configuration whose lists, cache, package status (empty) and
+# sources (DIRECTORY/sources.list, for the caller to write) all lie in DIRECTORY, so that apt-get
+# run with APT_CONFIG set to it leaves the system's APT and dpkg alone. Each LINE is added to the
+# configuration as it is.
+private_apt_config() {
+    local dir=$1
+    shift
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/sources.list.d" \
+        "$dir/preferences.d"
+    : >"$dir/status"
+    {
+        cat <<CONF
+Dir::State "$dir";
+Dir::State::Lists "$dir/lists";
+Dir::State::status "$dir/status";
+Dir::Cache "$dir/cache";
+Dir::Etc::SourceList "$dir/sources.list";
+Dir::Etc::SourceParts "$dir/sources.list.d";
+Dir::Etc::Preferences "$dir/preferences";
+Dir::Etc::PreferencesParts "$dir/preferences.d";
+APT::Sandbox::User "root";
+CONF
+        [ $# -eq 0 ] || printf '%s\n' "$@"
+    } >"$dir/apt.conf"
+}
+
+#
 # usage: machine_deb_entries
 # Prints each enabled `deb` entry of the machine's APT sources as a one-line entry,
 #   deb [signed-by=KEYRING] URI SUITE COMPONENT...

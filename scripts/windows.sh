@@ -44,20 +44,7 @@ fi
 # touched.
 apt_dir=$root/build/deps/apt
 prepare_apt() {
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
-        "$apt_dir/preferences.d"
-    : >"$apt_dir/status"
-    cat >"$apt_dir/apt.conf" <<CONF
-Dir::State "$apt_dir";
-Dir::State::Lists "$apt_dir/lists";
-Dir::State::status "$apt_dir/status";
-Dir::Cache "$apt_dir/cache";
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/sources.list.d";
-Dir::Etc::Preferences "$apt_dir/preferences";
-Dir::Etc::PreferencesParts "$apt_dir/preferences.d";
-APT::Sandbox::User "root";
-CONF
+    private_apt_config "$apt_dir"
     # Each deb entry of the machine's sources gives a deb-src entry for the same archive.
     machine_deb_entries | sed 's/^deb /deb-src /' | sort -u >"$apt_dir/sources.list"
     if [ ! -s "$apt_dir/sources.list" ]; then
