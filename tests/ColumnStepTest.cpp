@@ -3,6 +3,7 @@
 #include "Extended.h"
 #include "LiteralColumn.h"
 #include "MpfrColumn.h"
+#include "X87ControlWord.h"
 #include "gfx/CColor.h"
 
 #include <gtest/gtest.h>
@@ -175,18 +176,6 @@ TEST(ColumnStepTest, PictureMatchesAnIndependentEvaluation)
 }
 
 #if defined(__i386__) || defined(__x86_64__)
-unsigned short X87ControlWord()
-{
-    unsigned short control = 0;
-    asm volatile("fnstcw %0" : "=m"(control));
-    return control;
-}
-
-void SetX87ControlWord(unsigned short control)
-{
-    asm volatile("fldcw %0" : : "m"(control));
-}
-
 // The orbit on the x87 unit in whatever state it is, whichever arithmetic the program uses.
 long double X87State(float r, int n)
 {

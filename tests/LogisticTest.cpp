@@ -2,6 +2,7 @@
 #include "ExtendedBitsOf.h"
 #include "Logistic.h"
 #include "MpfrColumn.h"
+#include "X87ControlWord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ namespace {
 #if defined(__i386__) || defined(__x86_64__)
 TEST(LogisticTest, ProcessStartsWithTheFullExtendedSignificand)
 {
-    unsigned short control = 0;
-    asm volatile("fnstcw %0" : "=m"(control));
-    EXPECT_EQ(control, 0x037F);
+    EXPECT_EQ(X87ControlWord(), 0x037F);
 }
 #endif
 
