@@ -18,9 +18,11 @@ source scripts/apt_sources.sh
 
 # What the build and the tests need for arm64; apt adds what these depend on. The Mesa drivers
 # and GLX are what SDL2's renderer loads at run time on an X server, which no dependency names.
+# The X11 support of the end-to-end tests is a host program, so no X11 or libpng headers of
+# arm64's own are needed (SDL2's depend on X11's anyway).
 packages=(
     libc6-dev libstdc++-12-dev
-    libsdl2-dev libx11-dev libpng-dev
+    libsdl2-dev
     libgtest-dev libgmock-dev libmpfr-dev libgmp-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )

@@ -1,4 +1,4 @@
-# Sourced by run.sh, test.sh and windows.sh: installs the Debian packages that are missing, as
+# Sourced by the scripts that build or test: installs the Debian packages that are missing, as
 # root, or says the one apt-get line to run.
 #
 # usage: require_packages PACKAGE...
@@ -38,3 +38,6 @@ WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 
 # RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
 # emulator. The arm64 libraries come from a private root, not from the host.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
+# What scripts/release.sh needs on top of what the scripts it runs install: git, which makes the
+# source archive of the committed tree.
+RELEASE_PACKAGES=(git)

@@ -3,7 +3,8 @@
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
 # displays, all of it again with the software model of the x87 format, the aarch64 build's tests
 # and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, and the
-# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows
+# build under Wine, and last the release's files as a user unpacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -33,3 +34,6 @@ ctest --preset sanitize -j "$jobs"
 
 # The Windows x86-64 cross build, its tests under Wine and its ZIP package.
 bash scripts/windows.sh
+
+# The release's files, from the package and Windows builds above, each checked as a user unpacks it.
+bash tests/release_test.sh

@@ -2,20 +2,31 @@
 # Cross-builds Vantrel for Windows x86-64 with mingw-w64 and tests it under Wine: the line and
 # diagram tests (the whole picture against GNU MPFR included) through CTest, the end-to-end tests
 # of the host's harness against build/windows/vantrel.exe in real windows on Xvfb, and the ZIP
-# package unpacked and started from its own folder.
+# package unpacked and started from its own folder. With --package-only it builds the program and
+# its ZIP, build/windows/vantrel-<version>-windows-x86_64.zip, and runs no test (scripts/release.sh
+# takes the ZIP from there).
 #
 # The Windows libraries are built from source once and cached in build/deps/windows: SDL2, GMP
 # and MPFR from Debian's source packages, GoogleTest from /usr/src/googletest. Each is rebuilt
 # when it is missing, when Debian's source version changes, or when its build recipe in this
 # script or the toolchain file changes.
 #
-# usage: scripts/windows.sh
+# usage: scripts/windows.sh [--package-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/apt_sources.sh
-# The host build gives the end-to-end harness.
-require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+case "${1:-}" in
+    "") package_only=false ;;
+    --package-only) package_only=true ;;
+    *) echo "usage: scripts/windows.sh [--package-only]" >&2; exit 2 ;;
+esac
+if $package_only; then
+    require_packages "${WINDOWS_PACKAGES[@]}"
+else
+    # The host build gives the end-to-end harness.
+    require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+fi
 
 root=$(pwd)
 jobs=$(nproc)
@@ -27,7 +38,8 @@ mkdir -p "$deps"
 # --- Wine -------------------------------------------------------------------------------------
 # A prefix of the project's own, made once. Mono and Gecko are switched off: Wine would otherwise
 # offer to download them in a dialog that waits for an answer. Nothing Wine itself says reaches
-# the output, so what a test reads is the program's own.
+# the output, so what a test reads is the program's own. The build needs it too: it lists the
+# cross-built tests by running them under Wine.
 export WINEPREFIX=$root/build/wine
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -177,6 +189,18 @@ for file in vantrel.exe SDL2.dll; do
         exit 1
     fi
 done
+
+# --- The package ------------------------------------------------------------------------------
+# The folder of the install rules, packed; a ZIP of an earlier version would stay beside it.
+rm -f build/windows/vantrel-*-windows-x86_64.zip
+(cd build/windows && cpack -G ZIP >/dev/null)
+package=$(ls build/windows/vantrel-*-windows-x86_64.zip)
+if $package_only; then
+    echo "Windows: $package"
+    exit 0
+fi
+
+# --- The tests under Wine ---------------------------------------------------------------------
 ctest --preset windows -j "$jobs"
 
 # The end-to-end tests are the host's harness, which starts the Windows program through Wine in
@@ -197,18 +221,15 @@ e2e "$root/build/windows/vantrel.exe" "$portable"
 # A process that begins, and stays, at a 53-bit significand still draws the exact picture.
 e2e "$root/build/windows/vantrel_narrow_start.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*'
 
-# --- The package ------------------------------------------------------------------------------
-# The ZIP holds vantrel.exe and SDL2.dll and nothing else, and the program runs from the folder it
-# is unpacked into.
-(cd build/windows && cpack -G ZIP >/dev/null)
-package=$(ls build/windows/vantrel-*-windows-x86_64.zip)
+# The ZIP holds vantrel.exe, SDL2.dll and the licence and nothing else, and the program runs from
+# the folder it is unpacked into.
 folder=$(basename "$package" .zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$root/$package")
-contents=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
-if [ "$contents" != "./$folder/SDL2.dll ./$folder/vantrel.exe " ]; then
-    echo "windows.sh: $package holds $contents instead of vantrel.exe and SDL2.dll" >&2
+contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+if [ "$contents" != "./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel.exe " ]; then
+    echo "windows.sh: $package holds $contents instead of vantrel.exe, SDL2.dll and LICENSE.txt" >&2
     exit 1
 fi
 e2e "$unpacked/$folder/vantrel.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*:*E2EStartFailure*UnknownDriver*'

@@ -12,6 +12,8 @@ build=$2
 source_dir=$3
 version=$4
 
+source "$source_dir/scripts/version.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -71,11 +73,9 @@ for package in libsdl2-2.0-0 libc6 libstdc++6 libgl1 libglx-mesa0 libgl1-mesa-dr
 done
 
 # The newest changelog entry and the metadata's newest release are this version.
-changelog_head=$(gzip -dc "$root/usr/share/doc/vantrel/changelog.gz" | head -n 1)
-[[ "$changelog_head" == "vantrel ($version) "* ]] || fail "the changelog starts with '$changelog_head', not version $version"
+gzip -dc "$root/usr/share/doc/vantrel/changelog.gz" >"$work/changelog"
 metainfo=$root/usr/share/metainfo/org.vantrel.vantrel.metainfo.xml
-release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1)
-[ "$release" = "<release version=\"$version\"" ] || fail "the metadata's newest release is '$release', not $version"
+disagreement=$(version_disagreement "$version" "$work/changelog" "$metainfo") || fail "$disagreement"
 grep -q '<launchable type="desktop-id">vantrel.desktop</launchable>' "$metainfo" ||
     fail "the metadata does not launch vantrel.desktop"
 

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs scripts/release.sh and checks what it leaves as a user meets it: exactly the release's files
+# in build/release-files, checksums that `sha256sum -c` accepts, a Debian package and a Windows ZIP
+# that hold the program and its licence, and a source archive that is the committed tree and from
+# which the program configures, builds and starts.
+#
+# usage: tests/release_test.sh   (after the Windows build, whose libraries it reuses)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/version.sh
+
+fail() {
+    echo "release test: $*" >&2
+    exit 1
+}
+
+# A program that is Vantrel says SDL2's error for an unknown video driver in its own line and exits
+# with status 1, without a display.
+check_program() {
+    local program=$1 output status=0
+    output=$(SDL_VIDEODRIVER=nosuch "$program" 2>"$work/stderr") || status=$?
+    if [ "$status" -ne 1 ] || [ "$output" != "Error in CSDL::Init : nosuch not available" ]; then
+        fail "$program exits with $status and says '$output' for an unknown video driver: $(cat "$work/stderr")"
+    fi
+}
+
+bash scripts/release.sh
+
+version=$(project_version .)
+root=$PWD
+out=build/release-files
+deb=vantrel_${version}_amd64.deb
+zip=vantrel-${version}-windows-x86_64.zip
+tarball=vantrel-${version}.tar.gz
+
+# The files and nothing else, each named once in the checksums, which all hold.
+# FIXME: the browser build's ZIP joins the list once scripts/release.sh makes it.
+expected=$(printf '%s\n' "$deb" "$zip" "$tarball" SHA256SUMS | LC_ALL=C sort)
+actual=$(find "$out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "$out holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+summed=$(sed -E 's/^[0-9a-f]{64}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
+[ "$summed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] || fail "SHA256SUMS names"$'\n'"$summed"
+(cd "$out" && sha256sum --check --strict --quiet SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The Debian package: its program runs from the unpacked tree and its copyright file is there.
+dpkg-deb -x "$out/$deb" "$work/deb"
+check_program "$work/deb/usr/bin/vantrel"
+[ -f "$work/deb/usr/share/doc/vantrel/copyright" ] || fail "$deb has no copyright file"
+
+# The Windows ZIP: one folder with the program, SDL2 and the licence as LICENSE has it.
+folder=${zip%.zip}
+mkdir "$work/zip"
+(cd "$work/zip" && cmake -E tar xf "$root/$out/$zip")
+contents=$(cd "$work/zip" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+[ "$contents" = "./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel.exe " ] ||
+    fail "$zip holds $contents"
+cmp -s LICENSE "$work/zip/$folder/LICENSE.txt" || fail "$zip's LICENSE.txt differs from LICENSE"
+file -b "$work/zip/$folder/vantrel.exe" | grep -q '^PE32+ executable (console) x86-64' ||
+    fail "$zip's vantrel.exe is $(file -b "$work/zip/$folder/vantrel.exe")"
+
+# The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a
+# tree from which the program alone builds and runs.
+prefix=vantrel-$version/
+listed=$(tar -tzf "$out/$tarball" | grep -v '/$' | LC_ALL=C sort)
+committed=$(git ls-tree -r --name-only HEAD | sed "s|^|$prefix|" | LC_ALL=C sort)
+[ "$listed" = "$committed" ] ||
+    fail "$tarball differs from HEAD's tree:"$'\n'"$(diff <(echo "$committed") <(echo "$listed") | head -n 20)"
+tar -xzf "$out/$tarball" -C "$work"
+source_dir=$work/$prefix
+cmp -s LICENSE "$source_dir/LICENSE" || fail "$tarball's LICENSE differs from LICENSE"
+cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
+    -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log" >&2; fail "the unpacked source does not configure"; }
+cmake --build "$work/build" --target vantrel -j "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -n 40 "$work/build.log" >&2; fail "the unpacked source does not build"; }
+check_program "$work/build/vantrel"
+
+echo "release test: $out holds $deb, $zip, $tarball and their checksums, each as a user unpacks it"
