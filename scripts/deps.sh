@@ -38,3 +38,6 @@ WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 
 # RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
 # emulator. The arm64 libraries come from a private root, not from the host.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
+# What timing the software model under WebAssembly needs (scripts/bench-wasm.sh): emscripten's
+# compiler and node to run its output.
+WASM_BENCH_PACKAGES=(emscripten nodejs)

@@ -12,6 +12,46 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The product from 32-bit halves, which processors without a 64 x 64-bit multiply use, against
+// the 128-bit integer's product, on every target: the boundaries of a significand crossed with
+// each other, and random ones, a third of them with the empty low half of a widened float.
+TEST(SoftExtendedTest, ProductOfHalvesIsTheWideProduct)
+{
+    std::vector<std::uint64_t> factors = {0,
+                                          1,
+                                          0xFFFFFFFFu,
+                                          std::uint64_t{1} << 32,
+                                          std::uint64_t{1} << 63,
+                                          0x8000000100000000u,
+                                          0xFFFFFF0000000000u,
+                                          0xFFFFFFFF00000000u,
+                                          0xFFFFFFFFFFFFFFFFu};
+    // A fixed start value, so that every run checks the same cases: predictable on purpose.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+    std::mt19937_64 bits(20261222);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t factor = bits() | (std::uint64_t{1} << 63);
+        factors.push_back(i % 3 == 0 ? factor & 0xFFFFFFFF00000000u : factor);
+    }
+    for (const std::uint64_t a : factors) {
+        for (const std::uint64_t b : factors) {
+            const soft_extended_detail::Wide wide =
+                static_cast<soft_extended_detail::Wide>(a) * b;
+            const soft_extended_detail::CWideProduct halves =
+                soft_extended_detail::ProductOfHalves(a, b);
+            if (halves.high != static_cast<std::uint64_t>(wide >> 64) ||
+                halves.low != static_cast<std::uint64_t>(wide)) {
+                ADD_FAILURE() << std::hex << a << " * " << b;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 // The software model against the x87 unit itself, bit for bit, where long double is the x87
 // format. Elsewhere the whole picture against GNU MPFR proves the model.
 #if VANTREL_LONG_DOUBLE_IS_X87
