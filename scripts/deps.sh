@@ -41,3 +41,6 @@ AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # What scripts/release.sh needs on top of what the scripts it runs install: git, which makes the
 # source archive of the committed tree.
 RELEASE_PACKAGES=(git)
+# What timing the software model under WebAssembly needs (scripts/bench-wasm.sh): emscripten's
+# compiler and node to run its output.
+WASM_BENCH_PACKAGES=(emscripten nodejs)

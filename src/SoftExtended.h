@@ -137,15 +137,58 @@ inline CSoftExtended OneMinus(CSoftExtended x)
 // a - b for a >= b >= 0 when a is not 1.
 CSoftExtended Difference(CSoftExtended a, CSoftExtended b);
 
+// The exact 128-bit product of two significands, in two halves.
+struct CWideProduct {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// The product from 32-bit halves, for processors without a 64 x 64-bit multiply to 128 bits, such
+// as WebAssembly's, where the 128-bit integer's product is a call that makes the four partial
+// products and more besides.
+inline CWideProduct ProductOfHalves(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t kLowHalf = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & kLowHalf;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & kLowHalf;
+    const std::uint64_t bHigh = b >> 32;
+    if (bLow == 0) {
+        // A widened float has 24 significant bits, none in the low half: half of the partial
+        // products are zero. Every step of the map multiplies by such a float, the parameter r,
+        // and it stands on the right.
+        const std::uint64_t lowPart = aLow * bHigh;
+        return {aHigh * bHigh + (lowPart >> 32), lowPart << 32};
+    }
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow;
+    // Three numbers below 2^32 each: no carry is lost.
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLowHalf) + (highLow & kLowHalf);
+    return {aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & kLowHalf)};
+}
+
+inline CWideProduct SignificandProduct(std::uint64_t a, std::uint64_t b)
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    // One instruction gives the high half of the product on these processors.
+    const Wide product = static_cast<Wide>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+    return ProductOfHalves(a, b);
+#endif
+}
+
 }  // namespace soft_extended_detail
 
 inline CSoftExtended operator*(CSoftExtended a, CSoftExtended b)
 {
     using soft_extended_detail::RoundsUp;
-    using soft_extended_detail::Wide;
-    const Wide product = static_cast<Wide>(a.significand) * b.significand;
-    const auto high = static_cast<std::uint64_t>(product >> 64);
-    const auto low = static_cast<std::uint64_t>(product);
+    const soft_extended_detail::CWideProduct product =
+        soft_extended_detail::SignificandProduct(a.significand, b.significand);
+    const std::uint64_t high = product.high;
+    const std::uint64_t low = product.low;
     if (high == 0) {
         // Two significands with bit 63 set make at least 2^126: one of them was zero.
         return {};
@@ -157,11 +200,14 @@ inline CSoftExtended operator*(CSoftExtended a, CSoftExtended b)
     const bool fromTop = (high >> 63) != 0;
     const std::uint64_t rounded = fromTop ? upper : lower;
     const int exponent = a.exponent + b.exponent + (fromTop ? 64 : 63);
-    if (rounded == 0) {
-        // All 64 bits were ones and the carry ran out of them: the next power of two.
-        return {soft_extended_detail::kTopBit, exponent + 1};
+    // Told that the carry is rare, clang branches here instead of selecting the result, which
+    // takes two selections off the path from one state of the map to the next: a tenth of the
+    // column step's time under WebAssembly. g++ is as fast either way.
+    if (__builtin_expect(rounded != 0, 1)) {
+        return {rounded, exponent};
     }
-    return {rounded, exponent};
+    // All 64 bits were ones and the carry ran out of them: the next power of two.
+    return {soft_extended_detail::kTopBit, exponent + 1};
 }
 
 inline CSoftExtended operator-(CSoftExtended a, CSoftExtended b)

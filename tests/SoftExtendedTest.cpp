@@ -1,7 +1,9 @@
 #include "ColumnArithmetic.h"
 #include "Extended.h"
 #include "ExtendedBitsOf.h"
+#include "ColumnStep.h"
 #include "SoftExtended.h"
+#include "X87ControlWord.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,98 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+namespace {
+
+// What the build asked for, from the build alone and not from Extended.h: long double is the x87
+// format where the compiler says it targets x86 with a 64-bit long double significand, and the
+// software model is asked for by the compile definition or by CMake's option, which the diagram
+// tests receive apart from it.
+#if (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64
+constexpr bool kTargetsTheX87Format = true;
+#else
+constexpr bool kTargetsTheX87Format = false;
+#endif
+#if defined(VANTREL_SOFT_EXTENDED) || VANTREL_SOFT_EXTENDED_OPTION
+constexpr bool kAskedForTheModel = true;
+#else
+constexpr bool kAskedForTheModel = false;
+#endif
+constexpr bool kComputesOnTheX87Unit = kTargetsTheX87Format && !kAskedForTheModel;
+
+TEST(SoftExtendedTest, NumberTypeIsTheOneTheBuildAskedFor)
+{
+    EXPECT_EQ((std::is_same<Extended, long double>::value), kComputesOnTheX87Unit);
+    EXPECT_EQ((std::is_same<Extended, CSoftExtended>::value), !kComputesOnTheX87Unit);
+    EXPECT_EQ(VANTREL_EXTENDED_IS_X87 != 0, kComputesOnTheX87Unit);
+    // The tests that hold the model to the x87 unit are compiled wherever there is one.
+    EXPECT_EQ(VANTREL_LONG_DOUBLE_IS_X87 != 0, kTargetsTheX87Format);
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// The program's own compiled arithmetic, seen from outside: with the unit's precision at 24 bits
+// the parameters that ColumnParameter forms, which unlike the column step does not set the
+// precision itself, change exactly when the program computes on the unit.
+TEST(SoftExtendedTest, ProgramComputesOnTheX87UnitExactlyWhenTheBuildAskedForIt)
+{
+    const unsigned short saved = X87ControlWord();
+    SetX87ControlWord(0x007F);
+    std::vector<float> narrow(1280);
+    for (int column = 0; column < 1280; ++column) {
+        narrow[static_cast<size_t>(column)] = ColumnParameter(column);
+    }
+    SetX87ControlWord(saved);
+    int changed = 0;
+    for (int column = 0; column < 1280; ++column) {
+        changed += narrow[static_cast<size_t>(column)] != ColumnParameterIn<CSoftExtended>(column);
+    }
+    if (kComputesOnTheX87Unit) {
+        EXPECT_GT(changed, 0);
+    } else {
+        EXPECT_EQ(changed, 0);
+    }
+}
+#endif
+
+// The product from 32-bit halves, which processors without a 64 x 64-bit multiply use, against
+// the 128-bit integer's product, on every target: the boundaries of a significand crossed with
+// each other, and random ones, a third of them with the empty low half of a widened float.
+TEST(SoftExtendedTest, ProductOfHalvesIsTheWideProduct)
+{
+    std::vector<std::uint64_t> factors = {0,
+                                          1,
+                                          0xFFFFFFFFu,
+                                          std::uint64_t{1} << 32,
+                                          std::uint64_t{1} << 63,
+                                          0x8000000100000000u,
+                                          0xFFFFFF0000000000u,
+                                          0xFFFFFFFF00000000u,
+                                          0xFFFFFFFFFFFFFFFFu};
+    // A fixed start value, so that every run checks the same cases: predictable on purpose.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+    std::mt19937_64 bits(20261222);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t factor = bits() | (std::uint64_t{1} << 63);
+        factors.push_back(i % 3 == 0 ? factor & 0xFFFFFFFF00000000u : factor);
+    }
+    for (const std::uint64_t a : factors) {
+        for (const std::uint64_t b : factors) {
+            const soft_extended_detail::Wide wide =
+                static_cast<soft_extended_detail::Wide>(a) * b;
+            const soft_extended_detail::CWideProduct halves =
+                soft_extended_detail::ProductOfHalves(a, b);
+            if (halves.high != static_cast<std::uint64_t>(wide >> 64) ||
+                halves.low != static_cast<std::uint64_t>(wide)) {
+                ADD_FAILURE() << std::hex << a << " * " << b;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 // The software model against the x87 unit itself, bit for bit, where long double is the x87
 // format. Elsewhere the whole picture against GNU MPFR proves the model.
@@ -141,6 +234,11 @@ TEST(SoftExtendedTest, HardCasesOfEachOperationGiveTheX87UnitsBits)
          {kTop + 1, -127}, {0xBFFFFFFFFFFFFFFF, -63}},
         {"difference, heavy cancellation", difference, {kTop + 1, -62},
          {0xFFFFFFFFFFFFFFFF, -63}, {0xC000000000000000, -125}},
+        {"difference with zero", difference, {0xC000000000000001, -64}, {},
+         {0xC000000000000001, -64}},
+        {"difference of a value far below zero's exponent and zero", difference,
+         {kTop + 1, -16445}, {0, 40}, {kTop + 1, -16445}},
+        {"difference of zeros", difference, {}, {0, -70}, {}},
 
         {"sum, tie, even below", sum, {kTop, -63}, {kTop, -127}, {kTop, -63}},
         {"sum, tie, even above", sum, {kTop, -63}, {0xC000000000000000, -126}, {kTop + 2, -63}},
@@ -152,6 +250,13 @@ TEST(SoftExtendedTest, HardCasesOfEachOperationGiveTheX87UnitsBits)
         {"1.7 + 2.3 in single precision", sum, {0xD99999A000000000, -63},
          {0x9333330000000000, -62}, {0xFFFFFFD000000000, -62}},
         {"zero's sum", sum, {}, {0x9333330000000000, -62}, {0x9333330000000000, -62}},
+        {"sum with zero, a half below the last bit", sum, {0xC000000000000001, -64}, {},
+         {0xC000000000000001, -64}},
+        {"sum of zero and a value far below zero's exponent", sum, {}, {kTop + 1, -16445},
+         {kTop + 1, -16445}},
+        {"sum of a value far below zero's exponent and zero", sum, {kTop + 1, -16445}, {0, 40},
+         {kTop + 1, -16445}},
+        {"sum of zeros", sum, {}, {0, -70}, {}},
 
         {"1.7 / 1279", quotient, {0xD99999A000000000, -63}, {0x9FE0000000000000, -53},
          {0xAE3752C3C0C0266E, -73}},
@@ -312,6 +417,25 @@ public:
         return {Significand(), -63 + static_cast<int>(bits_() % (2 * spread + 1)) - spread};
     }
 
+    // Like Positive, but one time in eight a boundary of the format: zero, with any exponent; 1; a
+    // power of two; or the largest significand.
+    CSoftExtended Value(int spread)
+    {
+        const CSoftExtended value = Positive(spread);
+        switch (bits_() % 32) {
+        case 0:
+            return {0, value.exponent};
+        case 1:
+            return {kTop, -63};
+        case 2:
+            return {kTop, value.exponent};
+        case 3:
+            return {~std::uint64_t{0}, value.exponent};
+        default:
+            return value;
+        }
+    }
+
     // A non-negative value below 2^31.
     CSoftExtended Truncatable()
     {
@@ -350,27 +474,33 @@ TEST(SoftExtendedTest, RandomOperandsGiveTheX87UnitsBits)
         compare("state * parameter", Operation::Product, x, draw.Parameter());
         compare("1 - state", Operation::Difference, CSoftExtended(1.0f), x);
         // The second product of a step: x * r, up to 4, times 1 - x.
-        compare("product * complement", Operation::Product, draw.Positive(3), draw.State());
+        compare("product * complement", Operation::Product, draw.Value(3), draw.State());
 
         // The column's parameter: an exact product over 1279, plus 2.3; and the general forms.
         compare("offset / 1279", Operation::Quotient,
                 CSoftExtended(static_cast<int>(draw.Bits() % 1280)) * CSoftExtended(1.7f),
                 CSoftExtended(1279.0f));
         compare("offset + 2.3", Operation::Sum, draw.Positive(12), CSoftExtended(2.3f));
-        compare("quotient", Operation::Quotient, draw.Positive(70), draw.Positive(70));
-        compare("sum", Operation::Sum, draw.Positive(70), draw.Positive(70));
-        const CSoftExtended a = draw.Positive(70);
-        const CSoftExtended b = draw.Positive(70);
+        const CSoftExtended divisor = draw.Value(70);
+        compare("quotient", Operation::Quotient, draw.Value(70),
+                divisor.IsZero() ? draw.Positive(70) : divisor);
+        compare("sum", Operation::Sum, draw.Value(70), draw.Value(70));
+        const CSoftExtended a = draw.Value(70);
+        const CSoftExtended b = draw.Value(70);
         if (X87Value(a) >= X87Value(b)) {
             compare("difference", Operation::Difference, a, b);
         } else {
             compare("difference", Operation::Difference, b, a);
         }
 
-        const std::uint32_t floatBits = FloatBits(static_cast<float>(X87Value(x)));
-        if (FloatBits(static_cast<float>(x)) != floatBits && ++mismatches <= 20) {
-            ADD_FAILURE() << "float(" << BitsOf(x) << ") gives " << std::hex
-                          << FloatBits(static_cast<float>(x)) << ", the x87 unit " << floatBits;
+        // A state, and any value from below the subnormal floats to beyond the largest float.
+        for (const CSoftExtended& rounded : {x, draw.Value(200)}) {
+            const std::uint32_t floatBits = FloatBits(static_cast<float>(X87Value(rounded)));
+            if (FloatBits(static_cast<float>(rounded)) != floatBits && ++mismatches <= 20) {
+                ADD_FAILURE() << "float(" << BitsOf(rounded) << ") gives " << std::hex
+                              << FloatBits(static_cast<float>(rounded)) << ", the x87 unit "
+                              << floatBits;
+            }
         }
         const CSoftExtended truncatable = draw.Truncatable();
         if (static_cast<int>(truncatable) != static_cast<int>(X87Value(truncatable)) &&
