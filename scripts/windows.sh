@@ -186,7 +186,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 artifacts=$root/build/windows/e2e-artifacts
 mkdir -p "$artifacts"
-portable='E2EWindow.*:*E2EStartFailure*UnknownDriver*'
+portable='On/E2EWindow.*/X11:*E2EStartFailure*UnknownDriver*'
 e2e() {
     local program=$1 filter=$2
     echo "End-to-end tests under Wine: $program"
@@ -195,7 +195,7 @@ e2e() {
 }
 e2e "$root/build/windows/vantrel.exe" "$portable"
 # A process that begins, and stays, at a 53-bit significand still draws the exact picture.
-e2e "$root/build/windows/vantrel_narrow_start.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*'
+e2e "$root/build/windows/vantrel_narrow_start.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11'
 
 # --- The package ------------------------------------------------------------------------------
 # The ZIP holds vantrel.exe and SDL2.dll and nothing else, and the program runs from the folder it
@@ -211,6 +211,6 @@ if [ "$contents" != "./$folder/SDL2.dll ./$folder/vantrel.exe " ]; then
     echo "windows.sh: $package holds $contents instead of vantrel.exe and SDL2.dll" >&2
     exit 1
 fi
-e2e "$unpacked/$folder/vantrel.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*:*E2EStartFailure*UnknownDriver*'
+e2e "$unpacked/$folder/vantrel.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11:*E2EStartFailure*UnknownDriver*'
 wineserver -w
 echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll pass their tests under Wine"
