@@ -13,6 +13,18 @@ namespace {
 // swaymsg and grim answer in milliseconds; this only keeps a hung one from hanging the test.
 constexpr std::chrono::seconds kToolTimeout(30);
 
+// The decimal integer at the start of the text, blanks before it skipped; nothing when there is
+// none.
+std::optional<int> IntegerAt(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
 // The number after the next `"key":` at or after `from` in JSON.
 std::optional<int> NumberAfter(const std::string& json, const std::string& key, std::size_t from)
 {
@@ -21,7 +33,7 @@ std::optional<int> NumberAfter(const std::string& json, const std::string& key, 
     if (at == std::string::npos) {
         return std::nullopt;
     }
-    return std::atoi(json.c_str() + at + marker.size());
+    return IntegerAt(json.c_str() + at + marker.size());
 }
 
 // The JSON string that starts with the quote at `at`, its escapes undone; `end` is set to just
@@ -57,10 +69,15 @@ std::optional<Picture> FromPpm(const std::string& ppm)
     if (field() != "P6") {
         return std::nullopt;
     }
-    Picture picture;
-    picture.width = std::atoi(field().c_str());
-    picture.height = std::atoi(field().c_str());
+    const std::optional<int> width = IntegerAt(field().c_str());
+    const std::optional<int> height = IntegerAt(field().c_str());
     const std::string maximum = field();
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    Picture picture;
+    picture.width = *width;
+    picture.height = *height;
     // One whitespace byte separates the header from the samples.
     ++at;
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;

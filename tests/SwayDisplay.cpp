@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string SocketIn(const std::string& directory, const std::string& prefix)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
+        std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) == 0 && entry.is_socket(error)) {
             return name;
         }
@@ -61,9 +62,15 @@ SwayDisplay::SwayDisplay() : runtimeDirectory_(MakeRuntimeDirectory())
     LaunchOptions options;
     options.arguments = {"-c", configuration};
     if (geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        const group* nogroup = getgrnam("nogroup");
-        if (nobody == nullptr || nogroup == nullptr ||
+        passwd user{};
+        group users{};
+        passwd* nobody = nullptr;
+        group* nogroup = nullptr;
+        std::vector<char> userText(4096);
+        std::vector<char> groupText(4096);
+        if (getpwnam_r("nobody", &user, userText.data(), userText.size(), &nobody) != 0 ||
+            getgrnam_r("nogroup", &users, groupText.data(), groupText.size(), &nogroup) != 0 ||
+            nobody == nullptr || nogroup == nullptr ||
             chown(runtimeDirectory_.c_str(), nobody->pw_uid, nogroup->gr_gid) != 0 ||
             chown(configuration.c_str(), nobody->pw_uid, nogroup->gr_gid) != 0) {
             std::filesystem::remove_all(runtimeDirectory_);
