@@ -99,7 +99,9 @@ TEST_P(E2EDisplayLoss, LosingTheDisplayServerWhileDrawingEndsTheProgram)
     RecordProperty("ending", status->Describe());
     ASSERT_TRUE(status->Exited()) << run.Describe();
     if (GetParam().endsWithStatusZero) {
+        // As after any quit request: nothing on standard output.
         EXPECT_EQ(status->Code(), 0) << run.Describe();
+        EXPECT_EQ(run.Program().StandardOutput(), "");
     } else {
         EXPECT_NE(status->Code(), 0) << run.Describe();
     }

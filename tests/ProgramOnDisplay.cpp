@@ -4,7 +4,6 @@
 #include "PictureWait.h"
 #include "PngFile.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
