@@ -32,4 +32,4 @@ cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 cd build/aarch64
 QEMU_LD_PREFIX=$sysroot VANTREL_E2E_LAUNCHER=qemu-aarch64 VANTREL_E2E_PROGRAM=$PWD/vantrel \
     VANTREL_E2E_PICTURE_TIMEOUT=900 \
-    ../release/vantrel_e2e_tests --gtest_filter='E2EWindow.*:*E2EStartFailure.*/UnknownDriver'
+    ../release/vantrel_e2e_tests --gtest_filter='On/E2EWindow.*/X11:*E2EStartFailure.*/UnknownDriver'

@@ -26,9 +26,10 @@ RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev l
 # What packing the build as a Debian package needs on top of that: CPack finds the program's
 # shared libraries with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What the tests need on top of that.
+# What the tests need on top of that; sway and grim are the headless Wayland compositor of the
+# end-to-end tests and its screenshot tool.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
-    desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap)
+    desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap sway grim)
 # What the Windows cross build and its tests under Wine need (scripts/windows.sh): the mingw-w64
 # compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, and the
 # GoogleTest sources.

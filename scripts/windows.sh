@@ -210,7 +210,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 artifacts=$root/build/windows/e2e-artifacts
 mkdir -p "$artifacts"
-portable='E2EWindow.*:*E2EStartFailure*UnknownDriver*'
+portable='On/E2EWindow.*/X11:*E2EStartFailure*UnknownDriver*'
 e2e() {
     local program=$1 filter=$2
     echo "End-to-end tests under Wine: $program"
@@ -219,7 +219,7 @@ e2e() {
 }
 e2e "$root/build/windows/vantrel.exe" "$portable"
 # A process that begins, and stays, at a 53-bit significand still draws the exact picture.
-e2e "$root/build/windows/vantrel_narrow_start.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*'
+e2e "$root/build/windows/vantrel_narrow_start.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11'
 
 # The ZIP holds vantrel.exe, SDL2.dll and the licence and nothing else, and the program runs from
 # the folder it is unpacked into.
@@ -232,6 +232,6 @@ if [ "$contents" != "./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel.
     echo "windows.sh: $package holds $contents instead of vantrel.exe, SDL2.dll and LICENSE.txt" >&2
     exit 1
 fi
-e2e "$unpacked/$folder/vantrel.exe" 'E2EWindow.ShowsTheFinishedDiagramExactly*:*E2EStartFailure*UnknownDriver*'
+e2e "$unpacked/$folder/vantrel.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11:*E2EStartFailure*UnknownDriver*'
 wineserver -w
 echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll pass their tests under Wine"

@@ -137,6 +137,70 @@ TEST(CSDLFatalTest, EmptyErrorTextStillGivesTheWholeLine)
     EXPECT_EQ(run.standardOutput, "Error in CSDL::Init : \n");
 }
 
+// What SDL2 settled on after a successful SDL_Init, and whether the user named a driver.
+struct DriverCase {
+    const char* name;
+    Uint32 flags;
+    const char* driver;
+    // SDL_VIDEODRIVER, from the environment or the hint; null when not set.
+    const char* named;
+    bool fatal;
+};
+
+void PrintTo(const DriverCase& driver, std::ostream* out)
+{
+    *out << driver.name;
+}
+
+class CSDLDriverTest : public ::testing::TestWithParam<DriverCase> {
+protected:
+    void SetUp() override { fakesdl::Reset(); }
+};
+
+TEST_P(CSDLDriverTest, NoDisplayIsFatalOnlyWhenSdlFellBackUnasked)
+{
+    const DriverCase& driver = GetParam();
+    fakesdl::SetVideoDriver(driver.driver);
+    fakesdl::SetHint(SDL_HINT_VIDEODRIVER, driver.named);
+    // Whatever SDL2 last complained about is not what the line says.
+    fakesdl::SetError("Couldn't open X11 display");
+
+    const fakesdl::ChildRun run = fakesdl::RunInChild([&driver] {
+        sdl.Init(driver.flags);
+        std::printf("returned\n");
+    });
+
+    if (driver.fatal) {
+        EXPECT_EQ(run.exitStatus, 1) << "ended by signal " << run.signal;
+        EXPECT_EQ(run.standardOutput, "Error in CSDL::Init : no display found (neither DISPLAY nor "
+                                      "WAYLAND_DISPLAY names one that can be opened)\n");
+        // Nothing is released on the way out, as on every other failure.
+        EXPECT_EQ(run.calls, (std::vector<std::string>{"SDL_Init(0x21)",
+                                                        "SDL_GetCurrentVideoDriver()",
+                                                        "SDL_GetHint(\"SDL_VIDEODRIVER\")"}));
+    } else {
+        EXPECT_EQ(run.exitStatus, 0) << "ended by signal " << run.signal;
+        EXPECT_EQ(run.standardOutput, "returned\n");
+    }
+    EXPECT_EQ(run.standardError, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterInit, CSDLDriverTest,
+    ::testing::Values(
+        DriverCase{"OffscreenUnasked", 0x21, "offscreen", nullptr, true},
+        DriverCase{"DummyUnasked", 0x21, "dummy", nullptr, true},
+        DriverCase{"OffscreenWithAnEmptyVariable", 0x21, "offscreen", "", true},
+        DriverCase{"OffscreenNamed", 0x21, "offscreen", "offscreen", false},
+        DriverCase{"DummyNamed", 0x21, "dummy", "dummy", false},
+        DriverCase{"OffscreenNamedInAList", 0x21, "offscreen", "x11,offscreen", false},
+        DriverCase{"X11", 0x21, "x11", nullptr, false},
+        DriverCase{"Wayland", 0x21, "wayland", nullptr, false},
+        DriverCase{"WaylandNamed", 0x21, "wayland", "wayland", false},
+        // Without the video subsystem there is no video driver to judge.
+        DriverCase{"NoVideoSubsystem", SDL_INIT_TIMER, nullptr, nullptr, false}),
+    [](const ::testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.name); });
+
 TEST(CSDLTest, EveryCallReachesSdlWithItsArgumentsUnchanged)
 {
     fakesdl::Reset();
@@ -171,6 +235,7 @@ TEST(CSDLTest, EveryCallReachesSdlWithItsArgumentsUnchanged)
     EXPECT_EQ(fakesdl::Pointer(texture), "texture1");
     const std::vector<std::string> expected = {
         "SDL_Init(0x20)",
+        "SDL_GetCurrentVideoDriver()",
         "SDL_CreateWindow(\"title\", 0x2fff0000, 0x40, 640, 480, 0x24)",
         "SDL_CreateRenderer(window1, 3, 0x9)",
         "SDL_SetRenderDrawColor(renderer1, 0xff, 0x7f, 0x1, 0x80)",

@@ -145,6 +145,7 @@ TEST_F(CScreenTest, OpenStartsSdlAndOpensAShownWindowWithAnAcceleratedRenderer)
     // the first driver that accelerates, without vsync.
     const std::vector<std::string> expected = {
         "SDL_Init(0x21)",
+        "SDL_GetCurrentVideoDriver()",
         "SDL_CreateWindow(\"Vantrel\", 0x1fff0000, 0x1fff0000, 10, 4, 0x4)",
         "SDL_CreateRenderer(window1, -1, 0x2)",
     };

@@ -1,7 +1,8 @@
-// The program under strain in a real window: a flood of real input while it draws, its X server
-// vanishing under it, and thousands of identical frames watched for growing memory.
-#include "ProgramOnXvfb.h"
+// The program under strain in a real window: a flood of real input while it draws, its display
+// server vanishing under it, and thousands of identical frames watched for growing memory.
+#include "ProgramOnDisplay.h"
 #include "XTestInput.h"
+#include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ long ResidentKiB(pid_t pid)
 
 TEST(E2EFault, AFloodOfRealInputLeavesTheDiagramExact)
 {
-    ProgramOnXvfb run;
-    const XWindow* window = run.WaitForWindow();
+    ProgramOnDisplay run;
+    const ShownWindow* window = run.WaitForWindow();
     ASSERT_NE(window, nullptr) << run.Describe();
     const std::optional<WindowArea> area = window->Area();
     ASSERT_TRUE(area) << run.Describe();
@@ -38,7 +39,7 @@ TEST(E2EFault, AFloodOfRealInputLeavesTheDiagramExact)
     // The input goes in while the diagram grows: pointer moves all over the window, key presses
     // (which reach the window under the pointer, as no window manager moves the focus), clicks and
     // wheel turns. Each batch is synced so the server delivers it before the next one is sent.
-    XDisplay injector(run.Server().Display());
+    XDisplay injector(dynamic_cast<XvfbDisplay&>(run.Display()).Server().Display());
     const XTestInput input(injector);
     const std::vector<const char*> keys = {"a", "z", "q", "1", "space", "Return", "Escape",
                                            "Tab", "Left", "Up", "F1", "BackSpace", "Shift_L"};
@@ -66,25 +67,52 @@ TEST(E2EFault, AFloodOfRealInputLeavesTheDiagramExact)
     EXPECT_TRUE(EndsCleanly(run));
 }
 
-TEST(E2EFault, LosingTheXServerWhileDrawingEndsTheProgram)
+struct DisplayLoss {
+    DisplayKind display;
+    // Xlib's handler for a lost connection reports it on standard error and exits with status 1;
+    // SDL2 turns a lost Wayland connection into a quit request, so that program ends with 0.
+    bool endsWithStatusZero;
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out)
 {
-    ProgramOnXvfb run;
+    *out << NameOf(loss.display);
+}
+
+class E2EDisplayLoss : public ::testing::TestWithParam<DisplayLoss> {};
+
+TEST_P(E2EDisplayLoss, LosingTheDisplayServerWhileDrawingEndsTheProgram)
+{
+    ProgramOnDisplay run(GetParam().display);
     const std::optional<int> drawn = run.WaitForColumns(1);
     ASSERT_TRUE(drawn) << run.Describe();
 
-    run.Disconnect();
-    run.Server().Kill();
+    run.Display().Kill();
 
-    // The program must neither hang nor spin without its display, nor crash, nor claim success:
-    // Xlib's handler for a lost connection reports it on standard error and exits with status 1.
+    // The program must neither hang nor spin without its display, nor crash.
     const std::optional<ExitStatus> status = run.Program().Wait(kExitTimeout);
-    ASSERT_TRUE(status) << "the program kept running after its X server was killed\n" << run.Describe();
+    ASSERT_TRUE(status) << "the program kept running after its display server was killed\n"
+                        << run.Describe();
     std::cout << "server killed after " << *drawn << " columns; the program ended with "
               << status->Describe() << "\n"
               << run.Describe() << "\n";
     RecordProperty("ending", status->Describe());
-    EXPECT_TRUE(status->Exited() && status->Code() != 0) << run.Describe();
+    ASSERT_TRUE(status->Exited()) << run.Describe();
+    if (GetParam().endsWithStatusZero) {
+        // As after any quit request: nothing on standard output.
+        EXPECT_EQ(status->Code(), 0) << run.Describe();
+        EXPECT_EQ(run.Program().StandardOutput(), "");
+    } else {
+        EXPECT_NE(status->Code(), 0) << run.Describe();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Of, E2EDisplayLoss,
+                         ::testing::Values(DisplayLoss{DisplayKind::kX11, false},
+                                           DisplayLoss{DisplayKind::kWayland, true}),
+                         [](const ::testing::TestParamInfo<DisplayLoss>& info) {
+                             return std::string(NameOf(info.param.display));
+                         });
 
 TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
 {
@@ -94,7 +122,7 @@ TEST(E2EFault, ResidentMemoryStaysFlatWhileTheFinishedPictureIsPresented)
     constexpr std::chrono::seconds kMeasured(18);
     constexpr long kMarginKiB = 4L * 1024;
 
-    ProgramOnXvfb run;
+    ProgramOnDisplay run;
     ASSERT_NE(run.WaitForWindow(), nullptr) << run.Describe();
     ASSERT_TRUE(ShowsTheFinishedPicture(run));
 

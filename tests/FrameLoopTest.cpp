@@ -25,8 +25,8 @@ constexpr Uint32 kOpaqueWhite = 0xFFFFFFFFu;
 // copy, present and one poll, then the releases. No delay anywhere.
 std::vector<std::string> RunOfFrames(int frames)
 {
-    std::vector<std::string> names = {"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer",
-                                      "SDL_CreateTexture"};
+    std::vector<std::string> names = {"SDL_Init", "SDL_GetCurrentVideoDriver", "SDL_CreateWindow",
+                                      "SDL_CreateRenderer", "SDL_CreateTexture"};
     for (int frame = 0; frame < frames; ++frame) {
         names.insert(names.end(),
                      {"SDL_UpdateTexture", "SDL_RenderCopy", "SDL_RenderPresent", "SDL_PollEvent"});
@@ -76,7 +76,7 @@ TEST_F(FrameLoopTest, LonePendingQuitShowsColumnZeroOnceAndCloses)
     EXPECT_EQ(RunFrameLoop(), 0);
 
     EXPECT_THAT(fakesdl::Calls(),
-                ElementsAre("SDL_Init(0x21)",
+                ElementsAre("SDL_Init(0x21)", "SDL_GetCurrentVideoDriver()",
                             "SDL_CreateWindow(\"Vantrel\", 0x1fff0000, 0x1fff0000, 1280, 720, 0x4)",
                             "SDL_CreateRenderer(window1, -1, 0x2)",
                             "SDL_CreateTexture(renderer1, 0x16362004, 0, 1280, 720)",

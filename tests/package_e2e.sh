@@ -124,5 +124,5 @@ found=$(chroot "$root" sh -c 'command -v vantrel') || fail "vantrel is not on PA
 
 echo "package e2e: starting the installed vantrel from PATH in the root"
 VANTREL_E2E_LAUNCHER="chroot $root" VANTREL_E2E_PROGRAM=vantrel \
-    build/release/vantrel_e2e_tests --gtest_filter=E2EWindow.ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero
+    build/release/vantrel_e2e_tests --gtest_filter=On/E2EWindow.ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero/X11
 echo "package e2e: the package installed on a fresh $suite root and its vantrel drew the exact picture"

@@ -2,13 +2,37 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 CSDL sdl;
+
+namespace {
+
+// Whether SDL2 settled on a video driver that shows no window anywhere without the user asking for
+// one. Where no display can be opened, SDL2 falls back to its offscreen driver on its own, and the
+// program would then run for ever, unseen, as if all were well. A driver named in SDL_VIDEODRIVER
+// (the environment variable or the hint of that name) is the user's choice and is left alone.
+bool FellBackToNoWindow()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr ||
+        (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) {
+        return false;
+    }
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return named == nullptr || *named == '\0';
+}
+
+}  // namespace
 
 void CSDL::Init(Uint32 flags)
 {
     if (SDL_Init(flags) != 0) {
         Fatal("CSDL::Init");
+    }
+    if ((flags & SDL_INIT_VIDEO) != 0 && FellBackToNoWindow()) {
+        Fatal("CSDL::Init", "no display found (neither DISPLAY nor WAYLAND_DISPLAY names one that "
+                            "can be opened)");
     }
 }
 
@@ -105,7 +129,12 @@ void CSDL::RenderPresent(SDL_Renderer* renderer)
 
 void CSDL::Fatal(const char* operation)
 {
-    std::printf("Error in %s : %s\n", operation, SDL_GetError());
+    Fatal(operation, SDL_GetError());
+}
+
+void CSDL::Fatal(const char* operation, const char* message)
+{
+    std::printf("Error in %s : %s\n", operation, message);
     // exit, not _exit: standard output is flushed, and nothing SDL created is released.
     std::exit(1);
 }

@@ -8,7 +8,8 @@
 // forwarders pass the call through and judge nothing.
 class CSDL {
 public:
-    // Checking members: a null handle or a result other than 0 is fatal.
+    // Checking members: a null handle or a result other than 0 is fatal. Init also ends the
+    // process when SDL2 found no display and fell back, unasked, to a driver that shows no window.
     void Init(Uint32 flags);
     SDL_Window* CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags);
     SDL_Renderer* CreateRenderer(SDL_Window* window, int index, Uint32 flags);
@@ -31,6 +32,8 @@ public:
     // Prints "Error in <operation> : <SDL's error text>" to standard output and exits with status
     // 1, releasing nothing.
     [[noreturn]] void Fatal(const char* operation);
+    // The same with a message of the program's own, for a failure that SDL2 does not see as one.
+    [[noreturn]] void Fatal(const char* operation, const char* message);
 };
 
 extern CSDL sdl;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -28,6 +29,8 @@ struct State {
     std::map<std::string, int> results;
     std::set<std::string> nullHandles;
     std::string error;
+    std::optional<std::string> videoDriver = std::string("x11");
+    std::map<std::string, std::string> hints;
     std::deque<SDL_Event> queue;
     std::map<int, SDL_Event> scheduled;
     int polls = 0;
@@ -245,6 +248,21 @@ void SetNullHandle(const std::string& function)
 void SetError(const std::string& text)
 {
     Current().error = text;
+}
+
+void SetVideoDriver(const char* name)
+{
+    Current().videoDriver =
+        name == nullptr ? std::nullopt : std::optional<std::string>(std::string(name));
+}
+
+void SetHint(const std::string& name, const char* value)
+{
+    if (value == nullptr) {
+        Current().hints.erase(name);
+    } else {
+        Current().hints[name] = value;
+    }
 }
 
 void QueueEvent(const SDL_Event& event)
@@ -526,6 +544,21 @@ int SDLCALL SDL_PollEvent(SDL_Event* event)
     }
     *event = next;
     return 1;
+}
+
+const char* SDLCALL SDL_GetCurrentVideoDriver(void)
+{
+    fakesdl::Log("SDL_GetCurrentVideoDriver", {});
+    const std::optional<std::string>& driver = fakesdl::Current().videoDriver;
+    return driver ? driver->c_str() : nullptr;
+}
+
+const char* SDLCALL SDL_GetHint(const char* name)
+{
+    fakesdl::Log("SDL_GetHint", {fakesdl::Quoted(name)});
+    const auto& hints = fakesdl::Current().hints;
+    const auto found = name == nullptr ? hints.end() : hints.find(name);
+    return found == hints.end() ? nullptr : found->second.c_str();
 }
 
 const char* SDLCALL SDL_GetError(void)

@@ -43,6 +43,13 @@ void SetResult(const std::string& function, int result);
 // Makes SDL_CreateWindow, SDL_CreateRenderer or SDL_CreateTexture give a null handle.
 void SetNullHandle(const std::string& function);
 void SetError(const std::string& text);
+// The name SDL_GetCurrentVideoDriver gives, "x11" unless set; nullptr makes it give a null
+// pointer, as SDL2 does when no video driver is initialised.
+void SetVideoDriver(const char* name);
+// The value SDL_GetHint gives for a hint, as SDL2 gives an environment variable of the hint's name
+// when the hint itself is not set; nullptr, as for every hint not set, makes it give a null
+// pointer.
+void SetHint(const std::string& name, const char* value);
 
 // Events for SDL_PollEvent. Poll number n (counted from 1) gives the event scheduled for it if
 // there is one, and otherwise the head of the queue. With neither, it gives 0 and writes a quit

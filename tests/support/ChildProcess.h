@@ -55,6 +55,10 @@ private:
     std::optional<ExitStatus> status_;
 };
 
+// The full path of a command as the shell finds it: a name with a slash as it is, any other on
+// PATH. A name found nowhere stays as it is, and starting it fails with status 127.
+std::string FindOnPath(const std::string& name);
+
 // Reads everything written so far to an unnamed capture file.
 std::string ReadCapture(int fd);
 

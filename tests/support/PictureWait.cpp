@@ -2,7 +2,7 @@
 
 #include <thread>
 
-PictureWaitResult WaitForPicture(const XWindow& window, const Picture& expected,
+PictureWaitResult WaitForPicture(const ShownWindow& window, const Picture& expected,
                                  std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

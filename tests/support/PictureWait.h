@@ -2,7 +2,7 @@
 
 #include "ExpectedPicture.h"
 #include "Picture.h"
-#include "XWindow.h"
+#include "ShownWindow.h"
 
 #include <chrono>
 #include <optional>
@@ -22,5 +22,5 @@ struct PictureWaitResult {
 // window is gone, it shows the same finished but different diagram twice running, or the timeout
 // has passed. The timeout is a generous limit against a hang, not a
 // measure of speed.
-PictureWaitResult WaitForPicture(const XWindow& window, const Picture& expected,
+PictureWaitResult WaitForPicture(const ShownWindow& window, const Picture& expected,
                                  std::chrono::milliseconds timeout);

@@ -1,10 +1,9 @@
-#include "ProgramOnXvfb.h"
+#include "ProgramOnDisplay.h"
 
 #include "ExpectedPicture.h"
 #include "PictureWait.h"
 #include "PngFile.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,24 +24,6 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-// The full path of a command as the shell finds it: a name with a slash as it is, any other on
-// PATH. A name found nowhere stays as it is, and the start fails with status 127.
-std::string OnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    if (name.find('/') != std::string::npos || path == nullptr) {
-        return name;
-    }
-    std::istringstream directories(path);
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return name;
-}
-
 // The program under test is the one built beside these tests, unless VANTREL_E2E_PROGRAM names
 // another; VANTREL_E2E_LAUNCHER puts a command before it, such as an emulator, a compatibility
 // layer or chroot, so that the same tests see a program built for another platform or installed
@@ -58,7 +39,7 @@ std::vector<std::string> CommandLine(const std::vector<std::string>& arguments)
     const char* launcher = std::getenv("VANTREL_E2E_LAUNCHER");
     std::vector<std::string> command = Words(launcher != nullptr ? launcher : "");
     command.push_back(ProgramPath());
-    command.front() = OnPath(command.front());
+    command.front() = FindOnPath(command.front());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
@@ -71,16 +52,19 @@ bool IsWindowsProgram(const std::string& path)
                       [](char lower, char c) { return lower == std::tolower(static_cast<unsigned char>(c)); });
 }
 
-LaunchOptions OnDisplay(const XvfbServer& server, const std::vector<std::string>& command,
-                        const std::map<std::string, std::string>& environment)
+LaunchOptions OnDisplay(const TestDisplay& display, const std::vector<std::string>& command,
+                        const Environment& environment)
 {
     LaunchOptions options;
     options.arguments.assign(command.begin() + 1, command.end());
-    options.setEnvironment = environment;
-    options.setEnvironment["DISPLAY"] = server.Display();
     // Nothing from the test runner's own session may steer the program elsewhere.
-    for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "XAUTHORITY"}) {
-        if (environment.count(name) == 0) {
+    options.unsetEnvironment = {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"};
+    display.Prepare(options);
+    for (const auto& [name, value] : environment) {
+        options.setEnvironment.erase(name);
+        if (value) {
+            options.setEnvironment[name] = *value;
+        } else {
             options.unsetEnvironment.push_back(name);
         }
     }
@@ -115,46 +99,33 @@ std::chrono::seconds PictureTimeout()
     return std::chrono::seconds(seconds);
 }
 
-ProgramOnXvfb::ProgramOnXvfb(const std::map<std::string, std::string>& environment,
-                             const std::vector<std::string>& arguments)
+ProgramOnDisplay::ProgramOnDisplay(DisplayKind kind, const Environment& environment,
+                                   const std::vector<std::string>& arguments)
     : command_(CommandLine(arguments)),
       windowsProgram_(IsWindowsProgram(ProgramPath())),
-      program_(command_.front(), OnDisplay(server_, command_, environment))
+      display_(StartDisplay(kind)),
+      program_(command_.front(), OnDisplay(*display_, command_, environment))
 {
 }
 
-XvfbServer& ProgramOnXvfb::Server()
+TestDisplay& ProgramOnDisplay::Display()
 {
-    return server_;
+    return *display_;
 }
 
-ChildProcess& ProgramOnXvfb::Program()
+ChildProcess& ProgramOnDisplay::Program()
 {
     return program_;
 }
 
-const XWindow* ProgramOnXvfb::WaitForWindow()
+const ShownWindow* ProgramOnDisplay::WaitForWindow()
 {
-    // SDL may destroy the first window it maps and map another in its place, as it does when the
-    // renderer needs a window that OpenGL can draw into. So while the program runs, a window that
-    // has gone is looked for again; the old one is kept, gone, for whoever still holds it.
-    if (window_ && !program_.HasEnded() && !window_->Area()) {
-        replaced_.emplace_back(window_.release());
-    }
-    if (!window_) {
-        if (!display_) {
-            display_ = std::make_unique<XDisplay>(server_.Display());
-        }
-        if (const std::optional<XWindowId> id = display_->WaitForTopLevel("Vantrel", kWindowTimeout)) {
-            window_ = std::make_unique<XWindow>(*display_, *id);
-        }
-    }
-    return window_.get();
+    return display_->WaitForWindow(program_);
 }
 
-std::optional<int> ProgramOnXvfb::WaitForColumns(int columns)
+std::optional<int> ProgramOnDisplay::WaitForColumns(int columns)
 {
-    const XWindow* window = WaitForWindow();
+    const ShownWindow* window = WaitForWindow();
     const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
     while (window != nullptr && std::chrono::steady_clock::now() < deadline) {
         const std::optional<Picture> readback = window->ReadPixels();
@@ -176,14 +147,7 @@ std::optional<int> ProgramOnXvfb::WaitForColumns(int columns)
     return std::nullopt;
 }
 
-void ProgramOnXvfb::Disconnect()
-{
-    window_.reset();
-    replaced_.clear();
-    display_.reset();
-}
-
-std::string ProgramOnXvfb::Describe()
+std::string ProgramOnDisplay::Describe()
 {
     const std::string state = program_.HasEnded() ? program_.Wait(std::chrono::milliseconds(0))->Describe()
                                                   : std::string("still running");
@@ -195,7 +159,7 @@ std::string ProgramOnXvfb::Describe()
            Tail(program_.StandardError()) + "\"";
 }
 
-std::string ProgramOnXvfb::AsWritten(const std::string& text) const
+std::string ProgramOnDisplay::AsWritten(const std::string& text) const
 {
     if (!windowsProgram_) {
         return text;
@@ -207,7 +171,7 @@ std::string ProgramOnXvfb::AsWritten(const std::string& text) const
     return written;
 }
 
-::testing::AssertionResult EndsCleanly(ProgramOnXvfb& run)
+::testing::AssertionResult EndsCleanly(ProgramOnDisplay& run)
 {
     const std::optional<ExitStatus> status = run.Program().Wait(kExitTimeout);
     if (!status) {
@@ -219,13 +183,13 @@ std::string ProgramOnXvfb::AsWritten(const std::string& text) const
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run)
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnDisplay& run)
 {
     const Picture expected = ExpectedPicture();
     const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
     PictureWaitResult result;
     for (;;) {
-        const XWindow* window = run.WaitForWindow();
+        const ShownWindow* window = run.WaitForWindow();
         if (window == nullptr) {
             return ::testing::AssertionFailure() << "no window appeared\n" << run.Describe();
         }

@@ -3,9 +3,8 @@
 #include "ChildProcess.h"
 #include "ExitStatus.h"
 #include "Picture.h"
-#include "XDisplay.h"
-#include "XWindow.h"
-#include "XvfbServer.h"
+#include "ShownWindow.h"
+#include "TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +28,32 @@ constexpr std::chrono::seconds kExitTimeout(120);
 // emulator, started outside CTest, set it.
 std::chrono::seconds PictureTimeout();
 
-// The program started on a private Xvfb of its own, as a user starts it from a terminal on a
-// desktop: DISPLAY names that server, no other display or video driver is chosen for it unless
-// the test sets one, and it leads its own process group with SIGINT and SIGTERM at their defaults.
-// The program is the one built beside the tests, or the one that VANTREL_E2E_PROGRAM names, started
-// through the command in VANTREL_E2E_LAUNCHER when that is set (an emulator, say).
-// The server outlives the program; the program is killed if a test leaves it running.
-class ProgramOnXvfb {
-public:
-    explicit ProgramOnXvfb(const std::map<std::string, std::string>& environment = {},
-                           const std::vector<std::string>& arguments = {});
+// Changes a test makes to the program's environment on top of the display's: a value sets a
+// variable, nothing removes it.
+using Environment = std::map<std::string, std::optional<std::string>>;
 
-    XvfbServer& Server();
+// The program started on a display server of its own, as a user starts it from a terminal on a
+// desktop: the display's variables name that server, no other display or video driver is chosen
+// for it unless the display or the test sets one, and it leads its own process group with SIGINT
+// and SIGTERM at their defaults. The program is the one built beside the tests, or the one that
+// VANTREL_E2E_PROGRAM names, started through the command in VANTREL_E2E_LAUNCHER when that is set
+// (an emulator, say). The server outlives the program; the program is killed if a test leaves it
+// running.
+class ProgramOnDisplay {
+public:
+    explicit ProgramOnDisplay(DisplayKind kind = DisplayKind::kX11,
+                              const Environment& environment = {},
+                              const std::vector<std::string>& arguments = {});
+
+    TestDisplay& Display();
     ChildProcess& Program();
 
-    // Connects to the server and waits for the program's mapped window; null when none appeared.
-    // Called again, it gives the window that has taken the place of one that went away while the
-    // program runs.
-    const XWindow* WaitForWindow();
+    // Waits for the program's window; null when none appeared. Called again, it gives the window
+    // that has taken the place of one that went away while the program runs.
+    const ShownWindow* WaitForWindow();
     // Waits until the window shows the diagram drawn up to at least `columns` columns and black
     // beyond; the number drawn then, or nothing when that never happened or the window went away.
     std::optional<int> WaitForColumns(int columns);
-    // Closes this side's connection, as must happen before the server is killed: Xlib ends a
-    // process whose connection breaks.
-    void Disconnect();
-
     // The program's state and output, for failure messages.
     std::string Describe();
 
@@ -64,21 +64,18 @@ public:
 private:
     std::vector<std::string> command_;
     bool windowsProgram_;
-    XvfbServer server_;
+    std::unique_ptr<TestDisplay> display_;
     ChildProcess program_;
-    std::unique_ptr<XDisplay> display_;
-    std::unique_ptr<XWindow> window_;
-    std::vector<std::unique_ptr<XWindow>> replaced_;
 };
 
 // Waits for the program to end and checks that it ended as after a quit request: exit status 0
 // and nothing on standard output.
-::testing::AssertionResult EndsCleanly(ProgramOnXvfb& run);
+::testing::AssertionResult EndsCleanly(ProgramOnDisplay& run);
 
 // Waits until the window shows the finished diagram exactly. When it never does, the failure says
 // how far the last readback was from it, saves that readback for a person to look at, and adds
 // the program's state and output.
-::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnXvfb& run);
+::testing::AssertionResult ShowsTheFinishedPicture(ProgramOnDisplay& run);
 
 // Saves a readback for a person to look at, under the current test's name in the directory named
 // by VANTREL_E2E_ARTIFACTS or else the working directory, and returns the path.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ShownWindow.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a test does to a running sway from outside, as root or any other user: queries and
+// commands over its IPC socket with swaymsg, and screenshots of its output with grim.
+class SwayClient {
+public:
+    SwayClient(std::string runtimeDirectory, std::string waylandDisplay, std::string ipcSocket);
+
+    // The layout tree as JSON; nothing when sway does not answer.
+    std::optional<std::string> Tree() const;
+    // Runs a sway command, such as '[title="^Vantrel$"] kill'; whether sway carried it out.
+    bool Command(const std::string& command) const;
+    // The pixels of an area of the layout, with alpha 0xFF; nothing when grim fails.
+    std::optional<Picture> Capture(const WindowArea& area) const;
+
+    const std::string& RuntimeDirectory() const;
+    const std::string& WaylandDisplay() const;
+
+private:
+    std::optional<std::string> Run(const std::string& program,
+                                   const std::vector<std::string>& arguments) const;
+
+    std::string runtimeDirectory_;
+    std::string waylandDisplay_;
+    std::string ipcSocket_;
+};
+
+// The area of the window whose title is exactly `title` in a layout tree as swaymsg gives it;
+// nothing when no node has that title.
+std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::string& title);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "SwayClient.h"
+#include "SwayWindow.h"
+#include "TestDisplay.h"
+
+#include <memory>
+#include <string>
+
+// A private headless sway, drawing with its software renderer into one 1280 × 720 output at scale
+// 1, with no XWayland, no input devices and no borders; a window titled "Vantrel" floats at the
+// output's top left corner at the size it asks for, so the output shows it pixel for pixel. Sway
+// refuses to run as root: as root it runs as nobody, in a runtime directory of its own that
+// nobody owns, and the program, swaymsg and grim reach it there as root. The directory is removed
+// with the server.
+class SwayDisplay : public TestDisplay {
+public:
+    SwayDisplay();
+    ~SwayDisplay() override;
+    SwayDisplay(const SwayDisplay&) = delete;
+    SwayDisplay& operator=(const SwayDisplay&) = delete;
+
+    // The program is asked for SDL2's Wayland driver, with no X display to fall back on.
+    void Prepare(LaunchOptions& options) const override;
+    const ShownWindow* WaitForWindow(ChildProcess& program) override;
+    void Kill() override;
+
+    const SwayClient& Client() const;
+
+private:
+    std::string runtimeDirectory_;
+    std::unique_ptr<ChildProcess> sway_;
+    std::unique_ptr<SwayClient> client_;
+    std::unique_ptr<SwayWindow> window_;
+};

@@ -1,0 +1,25 @@
+#include "SwayWindow.h"
+
+#include <utility>
+
+SwayWindow::SwayWindow(const SwayClient& sway, std::string title)
+    : sway_(sway), title_(std::move(title))
+{
+}
+
+std::optional<WindowArea> SwayWindow::Area() const
+{
+    const std::optional<std::string> tree = sway_.Tree();
+    return tree ? FindWindowInTree(*tree, title_) : std::nullopt;
+}
+
+std::optional<Picture> SwayWindow::ReadPixels() const
+{
+    const std::optional<WindowArea> area = Area();
+    return area ? sway_.Capture(*area) : std::nullopt;
+}
+
+void SwayWindow::RequestClose() const
+{
+    sway_.Command("[title=\"^" + title_ + "$\"] kill");
+}

@@ -1,0 +1,53 @@
+#include "TestDisplay.h"
+
+#include "SwayDisplay.h"
+#include "XvfbDisplay.h"
+
+namespace {
+
+// No display server at all, as in an ssh session without forwarding, a service or a container.
+class NoDisplay : public TestDisplay {
+public:
+    void Prepare(LaunchOptions& options) const override
+    {
+        options.unsetEnvironment.insert(options.unsetEnvironment.end(),
+                                        {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"});
+    }
+
+    const ShownWindow* WaitForWindow(ChildProcess& /*program*/) override { return nullptr; }
+
+    void Kill() override {}
+};
+
+}  // namespace
+
+const char* NameOf(DisplayKind kind)
+{
+    switch (kind) {
+    case DisplayKind::kNone:
+        return "NoDisplay";
+    case DisplayKind::kX11:
+        return "X11";
+    case DisplayKind::kWayland:
+        return "Wayland";
+    }
+    return "Unknown";
+}
+
+void PrintTo(DisplayKind kind, std::ostream* out)
+{
+    *out << NameOf(kind);
+}
+
+std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind)
+{
+    switch (kind) {
+    case DisplayKind::kX11:
+        return std::make_unique<XvfbDisplay>();
+    case DisplayKind::kWayland:
+        return std::make_unique<SwayDisplay>();
+    case DisplayKind::kNone:
+        break;
+    }
+    return std::make_unique<NoDisplay>();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "ShownWindow.h"
+
+#include <memory>
+#include <ostream>
+
+// The displays the end-to-end tests start the program on: none at all, a private Xvfb, or a
+// private headless sway, the Wayland compositor.
+enum class DisplayKind { kNone, kX11, kWayland };
+
+const char* NameOf(DisplayKind kind);
+// How a test's name and failure messages show the display.
+void PrintTo(DisplayKind kind, std::ostream* out);
+
+// A display server of a test's own, running from construction to destruction, with what it takes
+// to put a program on it and to see that program's window from outside. Each instance has its own
+// server, so tests run side by side.
+class TestDisplay {
+public:
+    virtual ~TestDisplay() = default;
+
+    // The environment that puts a program on this display and on no other.
+    virtual void Prepare(LaunchOptions& options) const = 0;
+
+    // Waits for the program's window; null when none appeared. Called again, it gives the window
+    // that has taken the place of one that went away while the program runs.
+    virtual const ShownWindow* WaitForWindow(ChildProcess& program) = 0;
+
+    // Lets go of the windows this side holds, as must happen before the server dies.
+    virtual void Disconnect() {}
+
+    // Ends the server at once, as if it crashed; its clients lose their connection.
+    virtual void Kill() = 0;
+};
+
+// Throws std::runtime_error, with the server's own messages, when it does not come up.
+std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind);
