@@ -1,4 +1,4 @@
-# Sourced by run.sh, test.sh and windows.sh: installs the Debian packages that are missing, as
+# Sourced by run.sh, test.sh, windows.sh and web.sh: installs the Debian packages that are missing, as
 # root, or says the one apt-get line to run.
 #
 # usage: require_packages PACKAGE...
@@ -38,3 +38,7 @@ WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 
 # RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
 # emulator. The arm64 libraries come from a private root, not from the host.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
+# What the web page and its tests need (scripts/web.sh, with the host's RUN_PACKAGES and
+# TEST_PACKAGES for the expected picture): Emscripten with its node, the tools that unpack Debian's
+# SDL2 source package, the GoogleTest sources, and Chromium driven through WebDriver from Python.
+WEB_PACKAGES=(emscripten nodejs dpkg-dev googletest chromium chromium-driver python3-selenium)
