@@ -56,7 +56,8 @@ class PageWithWebGL(unittest.TestCase):
     def test_finished_canvas_equals_the_mpfr_picture(self):
         self.assertIsNone(self.failure)
         difference = browser.describe_difference(EXPECTED, self.canvas)
-        self.assertIsNone(difference, difference)
+        if difference is not None:
+            self.fail(difference)
 
     def test_title_and_canvas_size(self):
         self.assertEqual(self.driver.title, 'Vantrel')
@@ -116,6 +117,8 @@ class PageWithoutWebGL(unittest.TestCase):
                 time.sleep(0.1)
                 output = driver.execute_script(OUTPUT)
             shown = driver.execute_script("return document.getElementById('output').innerText")
+            canvas_display = driver.execute_script(
+                "return getComputedStyle(document.querySelector('canvas')).display")
         finally:
             driver.quit()
             server.close()
@@ -123,6 +126,8 @@ class PageWithoutWebGL(unittest.TestCase):
         self.assertEqual(len(lines), 1, output)
         self.assertRegex(lines[0], r'^Error in CSDL::CreateRenderer : \S')
         self.assertEqual(shown.strip(), lines[0])
+        # The line stands where the diagram would: no black box above it.
+        self.assertEqual(canvas_display, 'none')
 
 
 class PageWithoutJavaScript(unittest.TestCase):
