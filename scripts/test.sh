@@ -3,7 +3,8 @@
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
 # displays, all of it again with the software model of the x87 format, the aarch64 build's tests
 # and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, and the
-# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the web page
+# under node and in headless Chromium, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -30,6 +31,9 @@ bash scripts/analyse.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# The web page: its wasm build's tests under node and the page in headless Chromium.
+bash scripts/web.sh
 
 # The Windows x86-64 cross build, its tests under Wine and its ZIP package.
 bash scripts/windows.sh

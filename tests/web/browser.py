@@ -97,12 +97,14 @@ class StaticServer:
 
 
 def start_chromium(extra_arguments=()):
-    """Headless Chromium with WebGL on SwiftShader, unless EXTRA_ARGUMENTS turn it off."""
+    """Headless Chromium with WebGL on SwiftShader, unless EXTRA_ARGUMENTS turn it off. SwiftShader
+    is chosen even where there is a GPU, so that every machine draws with the same renderer; the
+    unsafe-swiftshader switch keeps Chromium from refusing it to WebGL."""
     profile = tempfile.mkdtemp(prefix='vantrel-chromium.')
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
     for argument in ['--headless=new', '--window-size=1400,900',
-                     '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', '--no-first-run', '--disable-quic',
                      '--disable-default-apps', '--disable-extensions',
