@@ -84,8 +84,9 @@ case "$mode" in
         exit 0
         ;;
     serve)
-        # Port 0 lets the system pick a free port; the server says the address it listens on.
-        exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web 0
+        # Port 0 lets the system pick a free port; the server says the address it listens on, at once
+        # (-u), and logs each request.
+        exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory build/web 0
         ;;
 esac
 
