@@ -11,7 +11,8 @@
 #                                and run its tests
 #        scripts/web.sh build    build build/web/ only
 #        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C
-#        scripts/web.sh bench    build it, then time the page against bare frames in Chromium
+#        scripts/web.sh bench    build it, then time the page's finished picture against 1280
+#                                bare frames in headless Chromium and print the ratio
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-test}
@@ -88,6 +89,10 @@ case "$mode" in
         # (-u), and logs each request.
         exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory build/web 0
         ;;
+    bench)
+        # -B keeps Python from writing bytecode into the source tree.
+        exec /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
+        ;;
 esac
 
 # --- The tests --------------------------------------------------------------------------------
@@ -95,15 +100,12 @@ esac
 # build directory test.sh has just made is reused as it is.
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference
-if [ "$mode" = bench ]; then
-    exec /usr/bin/python3 bench/web/page_bench.py build/web bench/web/bare_frames.html
-fi
 
 # The line tests and every column of the wasm build against MPFR, under node.
 ctest --preset wasm -j "$jobs"
-# The page in headless Chromium.
+# The page in headless Chromium; -B keeps Python from writing bytecode into the source tree.
 expected=$(mktemp)
 trap 'rm -f "$expected"' EXIT
 build/release/vantrel_mpfr_reference picture "$expected"
-/usr/bin/python3 tests/web/page_test.py build/web "$expected"
+/usr/bin/python3 -B tests/web/page_test.py build/web "$expected"
 echo "web.sh: build/web/ passes its tests under node and in headless Chromium"
