@@ -14,6 +14,7 @@ import os
 import shutil
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -56,11 +57,18 @@ return btoa(text);
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files and records the path of every request, saying nothing on the terminal."""
+    """Serves files and records the path of every request, saying nothing on the terminal; files
+    whose names are in SLOW are sent a second late."""
 
-    def __init__(self, *args, requests, **kwargs):
+    def __init__(self, *args, requests, slow, **kwargs):
         self._requests = requests
+        self._slow = slow
         super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        if os.path.basename(self.path) in self._slow:
+            time.sleep(1)
+        super().do_GET()
 
     def log_message(self, format, *args):  # noqa: A002 (the base class's name)
         pass
@@ -70,9 +78,10 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class StaticServer:
-    """Serves FOLDER under URL path PREFIX (e.g. /a/b/) at 127.0.0.1 on a free port."""
+    """Serves FOLDER under URL path PREFIX (e.g. /a/b/) at 127.0.0.1 on a free port; the files
+    named in SLOW come a second late."""
 
-    def __init__(self, folder, prefix='/'):
+    def __init__(self, folder, prefix='/', slow=()):
         self.requests = []
         self._root = tempfile.mkdtemp(prefix='vantrel-web-root.')
         parts = [part for part in prefix.split('/') if part]
@@ -83,7 +92,8 @@ class StaticServer:
             served = self._root
         else:
             served = os.path.abspath(folder)
-        handler = functools.partial(_QuietHandler, directory=served, requests=self.requests)
+        handler = functools.partial(_QuietHandler, directory=served, requests=self.requests,
+                                    slow=set(slow))
         self._server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = 'http://127.0.0.1:%d/%s' % (self._server.server_port,
                                                ''.join(part + '/' for part in parts))

@@ -18,16 +18,19 @@ EXPECTED = None
 PICTURE_TIMEOUT = 300
 SUB_PATH = '/courses/chaos/vantrel/'
 OUTPUT = "return document.getElementById('output').textContent"
+STATUS = "return document.getElementById('status').innerText"
 
 
 class PageWithWebGL(unittest.TestCase):
-    """One page load, served from a sub-path, watched until its picture is finished."""
+    """One page load, served from a sub-path, watched until its picture is finished. The module
+    comes a second late, so that the page can be seen while it loads."""
 
     @classmethod
     def setUpClass(cls):
-        cls.server = browser.StaticServer(PAGE, SUB_PATH)
+        cls.server = browser.StaticServer(PAGE, SUB_PATH, slow=['vantrel.wasm'])
         cls.driver = browser.start_chromium()
         cls.driver.get(cls.server.url)
+        cls.status_while_loading = cls.driver.execute_script(STATUS)
         cls.canvas, cls.failure = cls.wait_for_finished_canvas()
 
     @classmethod
@@ -74,8 +77,10 @@ class PageWithWebGL(unittest.TestCase):
         self.assertEqual(outside, [])
         failed = [(path, code) for path, code in self.server.requests if code >= 400]
         self.assertEqual(failed, [])
-        status = self.driver.execute_script("return document.getElementById('status').textContent")
-        self.assertEqual(status, '')
+
+    def test_says_it_is_loading_until_the_module_runs(self):
+        self.assertEqual(self.status_while_loading, 'Loading Vantrel…')
+        self.assertEqual(self.driver.execute_script(STATUS), '')
 
     def test_narrow_window_scales_the_canvas_but_not_its_buffer(self):
         self.driver.set_window_size(700, 700)
