@@ -77,6 +77,12 @@ class PageWithWebGL(unittest.TestCase):
         self.assertEqual(outside, [])
         failed = [(path, code) for path, code in self.server.requests if code >= 400]
         self.assertEqual(failed, [])
+        # Nor anything from another host, which this server would not see.
+        resources = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(entry => entry.name)")
+        self.assertIn(self.server.url + 'vantrel.js', resources)
+        elsewhere = [url for url in resources if not url.startswith(self.server.url)]
+        self.assertEqual(elsewhere, [])
 
     def test_says_it_is_loading_until_the_module_runs(self):
         self.assertEqual(self.status_while_loading, 'Loading Vantrel…')
