@@ -45,3 +45,7 @@ RELEASE_PACKAGES=(git)
 # What timing the software model under WebAssembly needs (scripts/bench-wasm.sh): emscripten's
 # compiler and node to run its output.
 WASM_BENCH_PACKAGES=(emscripten nodejs)
+# What the web page and its tests need (scripts/web.sh, with the host's RUN_PACKAGES and
+# TEST_PACKAGES for the expected picture): Emscripten with its node, the tools that unpack Debian's
+# SDL2 source package, the GoogleTest sources, and Chromium driven through WebDriver from Python.
+WEB_PACKAGES=(emscripten nodejs dpkg-dev googletest chromium chromium-driver python3-selenium)

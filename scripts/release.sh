@@ -2,6 +2,7 @@
 # Builds every file a release ships into build/release-files/, with their checksums:
 #   vantrel_<version>_amd64.deb            the Debian package (scripts/package.sh)
 #   vantrel-<version>-windows-x86_64.zip   the Windows program (scripts/windows.sh --package-only)
+#   vantrel-<version>-web.zip              the web page's folder (scripts/web.sh build)
 #   vantrel-<version>.tar.gz               the committed tree, HEAD, in the folder vantrel-<version>/
 #   SHA256SUMS                             their SHA-256 sums; check them with
 #                                          (cd build/release-files && sha256sum -c SHA256SUMS)
@@ -45,7 +46,7 @@ source_archive() {
 files=(
     "vantrel_${version}_amd64.deb|bash scripts/package.sh|build/package/vantrel_${version}_amd64.deb"
     "vantrel-${version}-windows-x86_64.zip|bash scripts/windows.sh --package-only|build/windows/vantrel-${version}-windows-x86_64.zip"
-    # FIXME: the browser build joins here once scripts/web.sh exists, as the ZIP of build/web.
+    "vantrel-${version}-web.zip|bash scripts/web.sh build|build/web"
     "vantrel-${version}.tar.gz|source_archive|build/source/vantrel-${version}.tar.gz"
 )
 

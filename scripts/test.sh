@@ -3,8 +3,9 @@
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
 # displays, all of it again with the software model of the x87 format, the aarch64 build's tests
 # and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, and the
-# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows
-# build under Wine, and last the release's files as a user unpacks them.
+# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the web page
+# under node and in headless Chromium, the Windows build under Wine, and last the release's files
+# as a user unpacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -31,6 +32,9 @@ bash scripts/analyse.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# The web page: its wasm build's tests under node and the page in headless Chromium.
+bash scripts/web.sh
 
 # The Windows x86-64 cross build, its tests under Wine and its ZIP package.
 bash scripts/windows.sh

@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-source scripts/apt_sources.sh
+source scripts/source_libraries.sh
 case "${1:-}" in
     "") package_only=false ;;
     --package-only) package_only=true ;;
@@ -33,6 +33,7 @@ jobs=$(nproc)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 deps=$root/build/deps/windows
 triple=x86_64-w64-mingw32
+apt_dir=$root/build/deps/apt
 mkdir -p "$deps"
 
 # --- Wine -------------------------------------------------------------------------------------
@@ -50,77 +51,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
 fi
 
-# --- Debian's source packages through a private APT configuration ------------------------------
-# The machine's own APT sources give the deb-src lines, read here and never written into the
-# project; the lists, the cache and the state stay in build/deps/apt, so the system's APT is not
-# touched.
-apt_dir=$root/build/deps/apt
-prepare_apt() {
-    private_apt_config "$apt_dir"
-    # Each deb entry of the machine's sources gives a deb-src entry for the same archive.
-    machine_deb_entries | sed 's/^deb /deb-src /' | sort -u >"$apt_dir/sources.list"
-    if [ ! -s "$apt_dir/sources.list" ]; then
-        echo "windows.sh: the machine's APT sources name no Debian archive to take source packages from" >&2
-        exit 1
-    fi
-    # The lists are refreshed on every run, so that a new source version is noticed; an archive
-    # that has no source indexes only warns.
-    APT_CONFIG=$apt_dir/apt.conf apt-get update -qq || echo "windows.sh: some source indexes could not be fetched"
-}
-
-# The version of a source package that `apt-get source` would fetch.
-source_version() {
-    APT_CONFIG=$apt_dir/apt.conf apt-get source --print-uris -qq "$1" |
-        sed -n -E "s/^'[^']*' ${1}_([^ ]*)\.dsc .*/\1/p" | head -n 1
-}
-
-# Unpacks source package $1 into directory $2 (made anew).
-fetch_source() {
-    local package=$1 target=$2 download
-    download=$(mktemp -d "$deps/download.XXXXXX")
-    (cd "$download" && APT_CONFIG=$apt_dir/apt.conf apt-get source --download-only -qq "$package" >/dev/null)
-    rm -rf "$target"
-    dpkg-source --no-check -x "$download"/"${package}"_*.dsc "$target" >/dev/null
-    rm -rf "$download"
-}
-
 # --- The cached libraries ---------------------------------------------------------------------
-# Each library is installed into a prefix of its own under build/deps/windows, next to a stamp
-# that records what it was built from: the source version and a digest of the recipe and the
-# toolchain. A library whose stamp differs is built again from a clean tree.
-stamp_of() {
-    local name=$1 version=$2
-    printf '%s\n%s\n%s\n' "$version" "$(declare -f "build_$name")" "$(cat "$toolchain")" | sha256sum | cut -c1-16
-}
-
-# Builds library $1 (with recipe build_$1) at version $2 unless its stamp is current; $3 and
-# later are stamps of libraries it is built on.
-ensure_library() {
-    local name=$1 version=$2 stamp
-    shift 2
-    stamp="$(stamp_of "$name" "$version") $*"
-    if [ -f "$deps/$name.stamp" ] && [ "$(cat "$deps/$name.stamp")" = "$stamp" ]; then
-        return 0
-    fi
-    echo "Building $name $version for Windows into build/deps/windows/$name"
-    rm -rf "$deps/$name" "$deps/$name.stamp" "$deps/work-$name"
-    mkdir -p "$deps/work-$name"
-    # In a subshell of its own, so that a recipe's cd stays in it; not as the left side of || or
-    # of if, where the shell would ignore set -e and let a recipe go on after a failed step.
-    local status=0
-    set +e
-    (set -e; "build_$name" "$version" "$deps/work-$name" "$deps/$name") >"$deps/$name.log" 2>&1
-    status=$?
-    set -e
-    if [ "$status" -ne 0 ]; then
-        tail -n 40 "$deps/$name.log" >&2
-        echo "windows.sh: building $name failed; the whole log is $deps/$name.log" >&2
-        exit 1
-    fi
-    rm -rf "$deps/work-$name"
-    echo "$stamp" >"$deps/$name.stamp"
-}
-
 # SDL2 as a DLL with what the program uses: video, events, timers and the renderers. Audio, input
 # devices, sensors, power and the Vulkan and GLES paths are left out.
 build_sdl2() {
@@ -167,14 +98,9 @@ build_mpfr() {
 }
 
 prepare_apt
-for package in libsdl2 gmp mpfr4; do
-    version=$(source_version "$package")
-    if [ -z "$version" ]; then
-        echo "windows.sh: APT knows no source package $package" >&2
-        exit 1
-    fi
-    declare "version_${package//[^a-z0-9]/_}=$version"
-done
+version_libsdl2=$(source_version libsdl2)
+version_gmp=$(source_version gmp)
+version_mpfr4=$(source_version mpfr4)
 ensure_library sdl2 "$version_libsdl2"
 ensure_library googletest "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)"
 ensure_library gmp "$version_gmp"

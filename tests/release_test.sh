@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs scripts/release.sh and checks what it leaves as a user meets it: exactly the release's files
-# in build/release-files, checksums that `sha256sum -c` accepts, a Debian package and a Windows ZIP
-# that hold the program and its licence, and a source archive that is the committed tree and from
+# in build/release-files, checksums that `sha256sum -c` accepts, a Debian package, a Windows ZIP
+# and a web ZIP that hold the program and its licence, and a source archive that is the committed tree and from
 # which the program configures, builds and starts.
 #
-# usage: tests/release_test.sh   (after the Windows build, whose libraries it reuses)
+# usage: tests/release_test.sh   (after the web and Windows builds, whose libraries it reuses)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/version.sh
@@ -31,11 +31,11 @@ root=$PWD
 out=build/release-files
 deb=vantrel_${version}_amd64.deb
 zip=vantrel-${version}-windows-x86_64.zip
+web=vantrel-${version}-web.zip
 tarball=vantrel-${version}.tar.gz
 
 # The files and nothing else, each named once in the checksums, which all hold.
-# FIXME: the browser build's ZIP joins the list once scripts/release.sh makes it.
-expected=$(printf '%s\n' "$deb" "$zip" "$tarball" SHA256SUMS | LC_ALL=C sort)
+expected=$(printf '%s\n' "$deb" "$zip" "$web" "$tarball" SHA256SUMS | LC_ALL=C sort)
 actual=$(find "$out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "$out holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
 summed=$(sed -E 's/^[0-9a-f]{64}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
@@ -61,6 +61,17 @@ cmp -s LICENSE "$work/zip/$folder/LICENSE.txt" || fail "$zip's LICENSE.txt diffe
 file -b "$work/zip/$folder/vantrel.exe" | grep -q '^PE32+ executable (console) x86-64' ||
     fail "$zip's vantrel.exe is $(file -b "$work/zip/$folder/vantrel.exe")"
 
+# The web ZIP: one folder with the page, its module and the licence, which any static host serves.
+folder=${web%.zip}
+mkdir "$work/web"
+(cd "$work/web" && cmake -E tar xf "$root/$out/$web")
+contents=$(cd "$work/web" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+[ "$contents" = "./$folder/LICENSE.txt ./$folder/favicon.png ./$folder/index.html ./$folder/vantrel.js ./$folder/vantrel.wasm " ] ||
+    fail "$web holds $contents"
+cmp -s LICENSE "$work/web/$folder/LICENSE.txt" || fail "$web's LICENSE.txt differs from LICENSE"
+file -b "$work/web/$folder/vantrel.wasm" | grep -q '^WebAssembly' ||
+    fail "$web's vantrel.wasm is $(file -b "$work/web/$folder/vantrel.wasm")"
+
 # The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a
 # tree from which the program alone builds and runs.
 prefix=vantrel-$version/
@@ -78,4 +89,4 @@ cmake --build "$work/build" --target vantrel -j "$(nproc)" >"$work/build.log" 2>
     { tail -n 40 "$work/build.log" >&2; fail "the unpacked source does not build"; }
 check_program "$work/build/vantrel"
 
-echo "release test: $out holds $deb, $zip, $tarball and their checksums, each as a user unpacks it"
+echo "release test: $out holds $deb, $zip, $web, $tarball and their checksums, each as a user unpacks it"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds Vantrel as a web page with Emscripten and tests it: the line tests and the wasm build's
+# columns against GNU MPFR under node, then the page itself in headless Chromium, whose finished
+# canvas must equal the MPFR picture pixel for pixel.
+#
+# SDL2 and GoogleTest for wasm are built once and cached in build/deps/wasm: SDL2 from Debian's
+# libsdl2 source package with emcmake, GoogleTest from /usr/src/googletest. Each is rebuilt when it
+# is missing, when its source version changes, or when its recipe here or the toolchain changes.
+#
+# usage: scripts/web.sh          build build/web/ (index.html, vantrel.js, vantrel.wasm, favicon,
+#                                licence)
+#                                and run its tests
+#        scripts/web.sh build    build build/web/ only
+#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C
+#        scripts/web.sh bench    build it, then time the page's finished picture against 1280
+#                                bare frames in headless Chromium and print the ratio
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-test}
+case "$mode" in
+    test | build | serve | bench) ;;
+    *)
+        echo "usage: scripts/web.sh [build|serve|bench]" >&2
+        exit 2
+        ;;
+esac
+source scripts/deps.sh
+source scripts/source_libraries.sh
+# The host build gives the expected picture and the comparison of the wasm columns with MPFR.
+require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+
+root=$(pwd)
+jobs=$(nproc)
+toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+deps=$root/build/deps/wasm
+apt_dir=$root/build/deps/apt
+mkdir -p "$deps"
+# emcc runs JavaScript tools that need Debian's node modules (acorn among them); a node that is not
+# Debian's does not look there by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# --- The cached libraries ---------------------------------------------------------------------
+# SDL2 as a static library with what the program uses: video over WebGL, events, timers and the
+# renderers. Threads stay off, as the page runs on the browser's main thread.
+build_sdl2() {
+    local work=$2 prefix=$3
+    fetch_source libsdl2 "$work/source"
+    emcmake cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+        -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+        -DSDL_POWER=OFF
+    cmake --build "$work/build" -j "$jobs"
+    cmake --install "$work/build"
+}
+
+build_googletest() {
+    local work=$2 prefix=$3
+    emcmake cmake -S /usr/src/googletest -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON
+    cmake --build "$work/build" -j "$jobs"
+    cmake --install "$work/build"
+}
+
+prepare_apt
+ensure_library sdl2 "$(source_version libsdl2) $(dpkg-query -W -f='${Version}' emscripten)"
+ensure_library googletest "$(dpkg-query -W -f='${Version} ' googletest emscripten)"
+
+# --- The page ---------------------------------------------------------------------------------
+cmake --preset wasm
+cmake --build --preset wasm -j "$jobs"
+rm -rf build/web
+mkdir -p build/web
+for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt; do
+    if [ ! -f "build/wasm/web/$file" ]; then
+        echo "web.sh: the build left no build/wasm/web/$file" >&2
+        exit 1
+    fi
+    cp "build/wasm/web/$file" build/web/
+done
+echo "web.sh: the page is build/web/ ($(du -k build/web/vantrel.wasm | cut -f1) KB of wasm)"
+
+case "$mode" in
+    build)
+        exit 0
+        ;;
+    serve)
+        # Port 0 lets the system pick a free port; the server says the address it listens on, at once
+        # (-u), and logs each request.
+        exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory build/web 0
+        ;;
+    bench)
+        # -B keeps Python from writing bytecode into the source tree.
+        exec /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
+        ;;
+esac
+
+# --- The tests --------------------------------------------------------------------------------
+# The host's MPFR evaluation; the host build is configured only if there is none yet, so that the
+# build directory test.sh has just made is reused as it is.
+[ -f build/release/CMakeCache.txt ] || cmake --preset release
+cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference
+
+# The line tests and every column of the wasm build against MPFR, under node.
+ctest --preset wasm -j "$jobs"
+# The page in headless Chromium; -B keeps Python from writing bytecode into the source tree.
+expected=$(mktemp)
+trap 'rm -f "$expected"' EXIT
+build/release/vantrel_mpfr_reference picture "$expected"
+/usr/bin/python3 -B tests/web/page_test.py build/web "$expected"
+echo "web.sh: build/web/ passes its tests under node and in headless Chromium"
