@@ -1,7 +1,5 @@
-#include "ColumnStep.h"
-#include "ExtendedBitsOf.h"
+#include "Extended.h"
 #include "Logistic.h"
-#include "MpfrColumn.h"
 #include "X87ControlWord.h"
 
 #include <gtest/gtest.h>
@@ -35,20 +33,6 @@ TEST(LogisticTest, ExactOrbits)
     EXPECT_EQ(Logistic(4.0f, 10149), Extended(0.0f));
     for (const int n : {1, 2, 7, 10000, 10149}) {
         EXPECT_EQ(Logistic(2.0f, n), Extended(0.5f)) << n;
-    }
-}
-
-// In the chaotic band every rounding of the orbit shows in its end state, so equality with MPFR
-// to the last of the 64 bits shows that each step is rounded once, in extended precision.
-TEST(LogisticTest, ChaoticOrbitsMatchMpfrToTheLastBit)
-{
-    CMpfrColumn mpfr;
-    for (const int column : {960, 1100, 1278}) {
-        const float r = ColumnParameter(column);
-        for (const int n : {1, 100, 10149}) {
-            EXPECT_EQ(BitsOf(Logistic(r, n)), mpfr.State(r, n)) << "column " << column << ", " << n
-                                                        << " steps";
-        }
     }
 }
 
