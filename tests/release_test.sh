@@ -50,27 +50,31 @@ dpkg-deb -x "$out/$deb" "$work/deb"
 check_program "$work/deb/usr/bin/vantrel"
 [ -f "$work/deb/usr/share/doc/vantrel/copyright" ] || fail "$deb has no copyright file"
 
-# The Windows ZIP: one folder with the program, SDL2 and the licence as LICENSE has it.
-folder=${zip%.zip}
-mkdir "$work/zip"
-(cd "$work/zip" && cmake -E tar xf "$root/$out/$zip")
-contents=$(cd "$work/zip" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel.exe " ] ||
-    fail "$zip holds $contents"
-cmp -s LICENSE "$work/zip/$folder/LICENSE.txt" || fail "$zip's LICENSE.txt differs from LICENSE"
-file -b "$work/zip/$folder/vantrel.exe" | grep -q '^PE32+ executable (console) x86-64' ||
-    fail "$zip's vantrel.exe is $(file -b "$work/zip/$folder/vantrel.exe")"
+# A ZIP as a user unpacks it: one folder named after the ZIP, holding exactly the files named (in
+# sorted order) and the licence as LICENSE has it, and a program that `file` describes as given.
+#
+# usage: check_zip ZIP PROGRAM DESCRIPTION FILE...
+check_zip() {
+    local zip=$1 program=$2 description=$3
+    shift 3
+    local folder=${zip%.zip} unpacked=$work/${zip%.zip} contents expected="" file
+    for file in "$@"; do
+        expected+="./$folder/$file "
+    done
+    mkdir "$unpacked"
+    (cd "$unpacked" && cmake -E tar xf "$root/$out/$zip")
+    contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+    [ "$contents" = "$expected" ] || fail "$zip holds $contents instead of $expected"
+    cmp -s LICENSE "$unpacked/$folder/LICENSE.txt" || fail "$zip's LICENSE.txt differs from LICENSE"
+    file -b "$unpacked/$folder/$program" | grep -q "^$description" ||
+        fail "$zip's $program is $(file -b "$unpacked/$folder/$program")"
+}
 
-# The web ZIP: one folder with the page, its module and the licence, which any static host serves.
-folder=${web%.zip}
-mkdir "$work/web"
-(cd "$work/web" && cmake -E tar xf "$root/$out/$web")
-contents=$(cd "$work/web" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "./$folder/LICENSE.txt ./$folder/favicon.png ./$folder/index.html ./$folder/vantrel.js ./$folder/vantrel.wasm " ] ||
-    fail "$web holds $contents"
-cmp -s LICENSE "$work/web/$folder/LICENSE.txt" || fail "$web's LICENSE.txt differs from LICENSE"
-file -b "$work/web/$folder/vantrel.wasm" | grep -q '^WebAssembly' ||
-    fail "$web's vantrel.wasm is $(file -b "$work/web/$folder/vantrel.wasm")"
+# The Windows ZIP: the program, SDL2 and the licence.
+check_zip "$zip" vantrel.exe 'PE32+ executable (console) x86-64' LICENSE.txt SDL2.dll vantrel.exe
+# The web ZIP: the page, its module, its icon and the licence, which any static host serves.
+check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt favicon.png index.html vantrel.js \
+    vantrel.wasm
 
 # The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a
 # tree from which the program alone builds and runs.
