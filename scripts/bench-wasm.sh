@@ -10,9 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WASM_BENCH_PACKAGES[@]}"
-# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) here.
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WASM_PACKAGES[@]}"
+# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) here,
+# also when a NODE_PATH of the user's own names other folders, as scripts/web.sh does.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target vantrel_column_timing

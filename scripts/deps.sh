@@ -42,10 +42,10 @@ AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # What scripts/release.sh needs on top of what the scripts it runs install: git, which makes the
 # source archive of the committed tree.
 RELEASE_PACKAGES=(git)
-# What timing the software model under WebAssembly needs (scripts/bench-wasm.sh): emscripten's
-# compiler and node to run its output.
-WASM_BENCH_PACKAGES=(emscripten nodejs)
-# What the web page and its tests need (scripts/web.sh, with the host's RUN_PACKAGES and
-# TEST_PACKAGES for the expected picture): Emscripten with its node, the tools that unpack Debian's
-# SDL2 source package, the GoogleTest sources, and Chromium driven through WebDriver from Python.
-WEB_PACKAGES=(emscripten nodejs dpkg-dev googletest chromium chromium-driver python3-selenium)
+# What building for WebAssembly and running the result needs: emscripten's compiler and node.
+# Timing the software model under WebAssembly (scripts/bench-wasm.sh) needs nothing more.
+WASM_PACKAGES=(emscripten nodejs)
+# What the web page and its tests need on top of that (scripts/web.sh, with the host's
+# RUN_PACKAGES and TEST_PACKAGES for the expected picture): the tools that unpack Debian's SDL2
+# source package, the GoogleTest sources, and Chromium driven through WebDriver from Python.
+WEB_PACKAGES=("${WASM_PACKAGES[@]}" dpkg-dev googletest chromium chromium-driver python3-selenium)
