@@ -84,6 +84,21 @@ inline bool operator!=(const CSoftExtended& a, const CSoftExtended& b)
     return !(a == b);
 }
 
+// The order of the model's values, which are zero or positive: a larger exponent is a larger
+// value, as the leading bit of every nonzero significand is set.
+inline bool operator<(const CSoftExtended& a, const CSoftExtended& b)
+{
+    if (a.significand == 0 || b.significand == 0) {
+        return b.significand != 0;
+    }
+    return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
+}
+
+inline bool operator<=(const CSoftExtended& a, const CSoftExtended& b)
+{
+    return !(b < a);
+}
+
 namespace soft_extended_detail {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CImage.h"
+
+#include <string>
+
+// The PNG text chunk's keyword under which a picture carries its view's text.
+constexpr const char* kViewKeyword = "View";
+
+// Writes image as an 8-bit PNG with the view's text in a tEXt chunk. The file is written beside
+// the target under another name and renamed over it when complete, so that an existing file is
+// never left half-written. Returns false, with a one-line message in error, when that fails; no
+// file is left behind then.
+bool WritePngFile(const std::string& path, const CImage& image, const std::string& viewText,
+                  std::string& error);
