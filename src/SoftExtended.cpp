@@ -120,6 +120,29 @@ CSoftExtended operator+(CSoftExtended a, CSoftExtended b)
                       larger.exponent - 63, inexact);
 }
 
+CSoftExtended soft_extended_detail::Subnormal(std::uint64_t high, std::uint64_t low, int exponent)
+{
+    // The product in units of the subnormal spacing is P / 2^shift, with P the 128-bit product.
+    const int shift = kSmallestNormalExponent - exponent;
+    if (shift > 128) {
+        // P < 2^128, so the quotient is below a half: zero.
+        return {};
+    }
+    const Wide product = (static_cast<Wide>(high) << 64) | low;
+    // Every such product needs a shift of at least 64 bits.
+    const Wide quotient = shift == 128 ? 0 : product >> shift;
+    const Wide rest = shift == 128 ? product : product & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    // The quotient is below 2^63, or 2^63 after rounding up to the smallest normal value.
+    const auto units = static_cast<std::uint64_t>(
+        quotient + static_cast<Wide>(rest > half || (rest == half && (quotient & 1u) != 0)));
+    if (units == 0) {
+        return {};
+    }
+    const int leading = __builtin_clzll(units);
+    return {units << leading, kSmallestNormalExponent - leading};
+}
+
 CSoftExtended operator/(CSoftExtended a, CSoftExtended b)
 {
     if (a.significand == 0) {

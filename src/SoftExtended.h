@@ -10,9 +10,11 @@
 //
 // The model is exact for the values the diagram forms, not for every value of the format:
 // - Values are zero or positive; there is no sign. A difference a - b needs a >= b.
-// - The exponent is an int, without the format's limits: a result that the x87 unit would make
-//   subnormal, or overflow to infinity, is out of range. The diagram's values lie between the
-//   smallest nonzero state and 1279 * 1.7, far inside the format's range.
+// - The exponent is an int. A product below the format's smallest normal value is rounded to
+//   the format's subnormal spacing, as the x87 unit rounds it, and may become zero: an orbit of
+//   r < 1 decays through them. Other results that the unit would make subnormal, or overflow to
+//   infinity, are out of range. The diagram's values lie between the smallest nonzero state and
+//   1279 * 1.7, far inside the format's range.
 // - Conversion from float takes finite floats, subnormal ones included; conversion from int takes
 //   non-negative ints; conversion to int truncates values below 2^31.
 // Within that range the tests compare every operation with the x87 unit bit for bit.
@@ -152,6 +154,14 @@ inline CSoftExtended OneMinus(CSoftExtended x)
 // a - b for a >= b >= 0 when a is not 1.
 CSoftExtended Difference(CSoftExtended a, CSoftExtended b);
 
+// The exponent of the smallest normal value's significand, 2^-16382 = 2^63 * 2^-16445, which is
+// also the spacing of the subnormal values below it.
+constexpr int kSmallestNormalExponent = -16445;
+
+// (high * 2^64 + low) * 2^exponent, a product below the smallest normal value, rounded to a
+// multiple of the subnormal spacing, to nearest with ties to even.
+CSoftExtended Subnormal(std::uint64_t high, std::uint64_t low, int exponent);
+
 // The exact 128-bit product of two significands, in two halves.
 struct CWideProduct {
     std::uint64_t high;
@@ -215,6 +225,9 @@ inline CSoftExtended operator*(CSoftExtended a, CSoftExtended b)
     const bool fromTop = (high >> 63) != 0;
     const std::uint64_t rounded = fromTop ? upper : lower;
     const int exponent = a.exponent + b.exponent + (fromTop ? 64 : 63);
+    if (__builtin_expect(exponent < soft_extended_detail::kSmallestNormalExponent, 0)) {
+        return soft_extended_detail::Subnormal(high, low, a.exponent + b.exponent);
+    }
     // Told that the carry is rare, clang branches here instead of selecting the result, which
     // takes two selections off the path from one state of the map to the next: a tenth of the
     // column step's time under WebAssembly. g++ is as fast either way.

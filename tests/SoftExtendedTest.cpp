@@ -112,6 +112,17 @@ namespace {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
+// A subnormal long double has leading zeros in its significand; the model holds the same value
+// with them shifted out.
+ExtendedBits Normalized(ExtendedBits bits)
+{
+    while (bits.significand != 0 && (bits.significand >> 63) == 0) {
+        bits.significand <<= 1;
+        --bits.exponent;
+    }
+    return bits;
+}
+
 std::uint32_t FloatBits(float value)
 {
     std::uint32_t bits = 0;
@@ -201,6 +212,18 @@ TEST(SoftExtendedTest, HardCasesOfEachOperationGiveTheX87UnitsBits)
         {"product with only a sticky bit below", product, {kTop + 1, -63}, {kTop + 1, -63},
          {kTop + 2, -63}},
         {"product with zero", product, {}, {0xFFFFFFFFFFFFFFFF, -62}, {}},
+        {"subnormal product, exact", product, {kTop, -16445}, {kTop, -64}, {kTop, -16446}},
+        {"subnormal product, tie, even below", product, {kTop + 1, -16445}, {kTop, -64},
+         {kTop, -16446}},
+        {"subnormal product, tie, even above", product, {kTop + 3, -16445}, {kTop, -64},
+         {kTop + 4, -16446}},
+        {"subnormal product rounding up to the smallest normal value", product,
+         {0xFFFFFFFFFFFFFFFF, -16445}, {kTop, -64}, {kTop, -16445}},
+        {"product of half the smallest subnormal, tie to zero", product, {kTop, -16445},
+         {kTop, -127}, {}},
+        {"product just above half the smallest subnormal", product, {kTop, -16445},
+         {kTop + 1, -127}, {kTop, -16508}},
+        {"product far below the subnormal values", product, {kTop, -8300}, {kTop, -8300}, {}},
         {"zero's product", product, {0x8000010000000000, -62}, {}, {}},
 
         {"1 - 0", difference, {kTop, -63}, {}, {kTop, -63}},
@@ -272,7 +295,8 @@ TEST(SoftExtendedTest, HardCasesOfEachOperationGiveTheX87UnitsBits)
     };
     for (const Case& c : cases) {
         const std::string operands = Describe(c.operation, c.a, c.b);
-        EXPECT_EQ(BitsOf(Result(c.operation, X87Value(c.a), X87Value(c.b))), c.expected)
+        EXPECT_EQ(Normalized(BitsOf(Result(c.operation, X87Value(c.a), X87Value(c.b)))),
+                  c.expected)
             << c.what << ": the x87 unit, " << operands;
         EXPECT_EQ(BitsOf(Result(c.operation, c.a, c.b)), c.expected)
             << c.what << ": the model, " << operands;

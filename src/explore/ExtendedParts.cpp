@@ -37,7 +37,11 @@ CExtendedParts PartsOf(const Extended& value)
     if (significand == 0) {
         return {};
     }
-    return {significand, (signAndExponent & 0x7FFF) - kBias};
+    // A subnormal value has the exponent of the smallest normal one and leading zeros, which are
+    // shifted out so that its parts are those the software model holds.
+    const int field = signAndExponent & 0x7FFF;
+    const int leading = __builtin_clzll(significand);
+    return {significand << leading, (field == 0 ? 1 : field) - kBias - leading};
 #else
     if (value.IsZero()) {
         return {};
