@@ -1,3 +1,5 @@
+#include "CRenderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,10 +25,12 @@ public:
             if (run.error_occurred) {
                 continue;
             }
-            // With repetitions the median stands for the benchmark; a single run stands for
-            // itself.
+            // With repetitions the fastest stands for a benchmark that reports it, the median for
+            // the others; a single run stands for itself.
             const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                fastest_[name] = run.GetAdjustedRealTime() * Seconds(run.time_unit);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians_[name] = run.GetAdjustedRealTime() * Seconds(run.time_unit);
             } else if (run.run_type == Run::RT_Iteration) {
                 singles_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
@@ -44,6 +48,19 @@ public:
         }
     }
 
+    // The same, followed by the ratio times factor: a ratio of T threads to one, times T, is the
+    // pool's overhead, 1 for a perfect share.
+    void PrintRatio(const std::string& what, const std::string& a, const std::string& b,
+                    double factor) const
+    {
+        const double first = Time(a);
+        const double second = Time(b);
+        if (first > 0 && second > 0) {
+            std::printf("%-52s %10.3f %10.3f\n", what.c_str(), first / second,
+                        factor * first / second);
+        }
+    }
+
 private:
     static double Seconds(benchmark::TimeUnit unit)
     {
@@ -53,6 +70,10 @@ private:
     // Seconds per iteration, or 0 when the benchmark did not run.
     double Time(const std::string& name) const
     {
+        const auto fastest = fastest_.find(name);
+        if (fastest != fastest_.end()) {
+            return fastest->second;
+        }
         const auto median = medians_.find(name);
         if (median != medians_.end()) {
             return median->second;
@@ -61,6 +82,7 @@ private:
         return single != singles_.end() ? single->second : 0.0;
     }
 
+    std::map<std::string, double> fastest_;
     std::map<std::string, double> medians_;
     std::map<std::string, double> singles_;
 };
@@ -92,5 +114,44 @@ int main(int argc, char** argv)
                         "BM_X87AllColumns");
     reporter.PrintRatio("drawing frame / bare present", "BM_DrawingFrame/real_time",
                         "BM_BarePresent/real_time");
+
+    // The explorer's engine, on the home view at 1280 x 720.
+    for (const char* chains : {"2", "4", "5", "6", "8"}) {
+        reporter.PrintRatio(std::string("explorer points frame: ") + chains + " chains / 1 chain",
+                            std::string("BM_KernelPoints<") + chains + ">", "BM_KernelPoints<1>");
+    }
+    for (const char* chains : {"2", "4", "6"}) {
+        reporter.PrintRatio(std::string("explorer soft points frame: ") + chains +
+                                " chains / 1 chain",
+                            std::string("BM_SoftKernelPoints<") + chains + ">",
+                            "BM_SoftKernelPoints<1>");
+    }
+    reporter.PrintRatio("explorer points frame: soft 4 chains / x87 6 chains",
+                        "BM_SoftKernelPoints<4>", "BM_KernelPoints<6>");
+    reporter.PrintRatio("explorer periodic part: soft 4 chains / x87 6 chains",
+                        "BM_SoftKernelPeriodic", "BM_KernelPeriodic");
+    reporter.PrintRatio("explorer chaotic part: soft 4 chains / x87 6 chains",
+                        "BM_SoftKernelChaotic", "BM_KernelChaotic");
+    reporter.PrintRatio("explorer density frame: plain row / TruncatedRow",
+                        "BM_KernelDensityPlainRow", "BM_KernelDensity");
+    std::vector<int> threads = {2, 4, 8};
+    if (CRenderer::MachineThreads() > 8) {
+        threads.push_back(CRenderer::MachineThreads());
+    }
+    for (const int count : threads) {
+        const std::string t = std::to_string(count);
+        for (const char* style : {"Points", "Density"}) {
+            reporter.PrintRatio(std::string("explorer ") + style + " frame: " + t +
+                                    " threads / 1 thread, and x " + t,
+                                "BM_Renderer" + std::string(style) + "/" + t + "/real_time",
+                                "BM_Renderer" + std::string(style) + "/1/real_time", count);
+        }
+    }
+    const std::vector<std::string> ends = {"1", std::to_string(CRenderer::MachineThreads())};
+    for (const std::string& t : ends) {
+        reporter.PrintRatio("explorer density frame / points frame, " + t + " threads",
+                            "BM_RendererDensity/" + t + "/real_time",
+                            "BM_RendererPoints/" + t + "/real_time");
+    }
     return 0;
 }

@@ -30,6 +30,16 @@ inline int TruncatedRow<long double>(const long double& v)
 }
 #endif
 
+// The kernel's conversion of a scaled state to its row, TruncatedRow. A benchmark puts a plain
+// static_cast in its place to show what the conversion saves in the density style's loop.
+struct CTruncatedRow {
+    template <typename Number>
+    int operator()(const Number& v) const
+    {
+        return TruncatedRow(v);
+    }
+};
+
 // How many steps of the transient the kernel takes between two looks at whether its render is
 // still wanted: a cancelled render stops within about ten microseconds.
 constexpr int kStepsBetweenChecks = 2048;
@@ -39,9 +49,10 @@ constexpr int kStepsBetweenChecks = 2048;
 // unit's pipeline full. Every orbit still rounds exactly as it would alone. counts[k] is the
 // column of counts, one per row, that chain k adds its plotted states to. Returns false, leaving
 // the counts partly added to, when stillWanted() said no.
-template <typename Number, int kChains, typename StillWanted>
+template <typename Number, int kChains, typename StillWanted, typename RowOf = CTruncatedRow>
 bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int steps, int states,
-                 std::uint32_t* const (&counts)[kChains], StillWanted stillWanted)
+                 std::uint32_t* const (&counts)[kChains], StillWanted stillWanted,
+                 RowOf rowOf = RowOf())
 {
     const Number one(1.0f);
     Number x[kChains];
@@ -73,7 +84,7 @@ bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int st
 #pragma GCC unroll 8
         for (int k = 0; k < kChains; ++k) {
             if (rows.low <= x[k] && x[k] <= rows.high) {
-                ++counts[k][TruncatedRow((rows.high - x[k]) * rows.scale)];
+                ++counts[k][rowOf((rows.high - x[k]) * rows.scale)];
             }
         }
         if (state % kStepsBetweenChecks == kStepsBetweenChecks - 1 && !stillWanted()) {

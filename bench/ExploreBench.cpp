@@ -1,0 +1,273 @@
+// The explorer's engine: its column kernel over whole frames on one thread, with one orbit at a
+// time against several interleaved, in the x87 unit and in the software model, and its renderer's
+// pool of threads over whole frames, from Start to the last column.
+
+#include "CRenderer.h"
+#include "CView.h"
+#include "ColumnKernel.h"
+#include "Extended.h"
+#include "ExtendedParts.h"
+#include "FloatingPointControl.h"
+#include "SoftExtended.h"
+#include "ViewText.h"
+#include "ViewArithmetic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+CView PointsView()
+{
+    return HomeView(kWidth, kHeight);
+}
+
+CView DensityView()
+{
+    CView view = HomeView(kWidth, kHeight);
+    view.style = EStyle::Density;
+    view.states = DefaultStates(EStyle::Density);
+    return view;
+}
+
+// The same diagram's periodic part alone, r from 2.5 to 3.4, and its chaotic part, r from 3.6 to
+// 4: the software model's steps branch on the state's exponent, which a chaotic orbit makes hard
+// to predict.
+CView PartView(const char* low, const char* high)
+{
+    CView view;
+    std::string error;
+    ParseViewText(std::string("r=") + low + ":" + high, kWidth, kHeight, view, error);
+    return view;
+}
+
+// The fastest repetition beside the median: on a machine that others share, the fastest run is
+// the one least slowed by them.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// A value of the extended format as the number type Number holds it, bit for bit.
+template <typename Number>
+Number As(const Extended& value);
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+template <>
+long double As<long double>(const Extended& value)
+{
+    const CExtendedParts parts = PartsOf(value);
+    return std::ldexp(static_cast<long double>(parts.significand), parts.exponent);
+}
+#endif
+
+template <>
+CSoftExtended As<CSoftExtended>(const Extended& value)
+{
+    const CExtendedParts parts = PartsOf(value);
+    return CSoftExtended(parts.significand, parts.exponent);
+}
+
+// A whole frame of the view counted by the kernel alone, kChains sample columns per call, as the
+// renderer does it on one thread but without its pool: the sample parameters are formed once,
+// before the timing, and the counts go column by column into one buffer with a spare column for
+// the chains beyond the last sample.
+template <typename Number, int kChains, typename RowOf = CTruncatedRow>
+void KernelFrame(benchmark::State& state, const CView& view)
+{
+    UseExtendedPrecision();
+    const long sampleCount = view.SampleCount();
+    const int samples = view.SamplesPerColumn();
+    std::vector<Number> r(static_cast<std::size_t>(sampleCount));
+    for (long j = 0; j < sampleCount; ++j) {
+        r[static_cast<std::size_t>(j)] =
+            As<Number>(SampleParameter(view.r.low, view.r.high, j, sampleCount));
+    }
+    const CRowMap<Number> rows(As<Number>(view.x.low), As<Number>(view.x.high), view.height);
+    const auto height = static_cast<std::size_t>(view.height);
+    std::vector<std::uint32_t> counts((static_cast<std::size_t>(view.width) + 1) * height);
+    std::uint32_t* const spare = counts.data() + static_cast<std::size_t>(view.width) * height;
+    const auto always = [] { return true; };
+    for ([[maybe_unused]] auto _ : state) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (long group = 0; group < sampleCount; group += kChains) {
+            Number chainR[kChains];
+            std::uint32_t* chainCounts[kChains];
+            for (int k = 0; k < kChains; ++k) {
+                const long sample = std::min(group + k, sampleCount - 1);
+                chainR[k] = r[static_cast<std::size_t>(sample)];
+                chainCounts[k] = group + k < sampleCount
+                                     ? counts.data() + static_cast<std::size_t>(sample / samples) *
+                                                           height
+                                     : spare;
+            }
+            CountChains<Number, kChains>(chainR, rows, view.steps, view.states, chainCounts,
+                                         always, RowOf());
+        }
+        benchmark::DoNotOptimize(counts.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sampleCount * (view.steps + view.states - 1));
+}
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+// The points frame on the x87 unit with 1 to 8 orbits side by side: one orbit waits for each
+// step's result, and the unit's eight registers hold at most six orbits with the constant 1 and a
+// product in flight.
+template <int kChains>
+void BM_KernelPoints(benchmark::State& state)
+{
+    KernelFrame<long double, kChains>(state, PointsView());
+}
+BENCHMARK_TEMPLATE(BM_KernelPoints, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_KernelPoints, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_KernelPoints, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_KernelPoints, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_KernelPoints, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_KernelPoints, 8)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+// A plain conversion of a scaled state to its row, which switches the x87 unit's rounding mode
+// to truncation and back around each state.
+struct CPlainRow {
+    int operator()(const long double& v) const { return static_cast<int>(v); }
+};
+
+// The density frame on one thread, its 5,120,000 states turned into rows by TruncatedRow, and by
+// a plain conversion.
+void BM_KernelDensity(benchmark::State& state)
+{
+    KernelFrame<long double, 6>(state, DensityView());
+}
+BENCHMARK(BM_KernelDensity)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_KernelDensityPlainRow(benchmark::State& state)
+{
+    KernelFrame<long double, 6, CPlainRow>(state, DensityView());
+}
+BENCHMARK(BM_KernelDensityPlainRow)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+#endif
+
+// The points frame in the software model, one orbit at a time and four side by side.
+template <int kChains>
+void BM_SoftKernelPoints(benchmark::State& state)
+{
+    KernelFrame<CSoftExtended, kChains>(state, PointsView());
+}
+BENCHMARK_TEMPLATE(BM_SoftKernelPoints, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_SoftKernelPoints, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_SoftKernelPoints, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_SoftKernelPoints, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+void BM_KernelPeriodic(benchmark::State& state)
+{
+    KernelFrame<long double, 6>(state, PartView("2.5", "3.4"));
+}
+BENCHMARK(BM_KernelPeriodic)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_KernelChaotic(benchmark::State& state)
+{
+    KernelFrame<long double, 6>(state, PartView("3.6", "4"));
+}
+BENCHMARK(BM_KernelChaotic)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+#endif
+
+void BM_SoftKernelPeriodic(benchmark::State& state)
+{
+    KernelFrame<CSoftExtended, 4>(state, PartView("2.5", "3.4"));
+}
+BENCHMARK(BM_SoftKernelPeriodic)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_SoftKernelChaotic(benchmark::State& state)
+{
+    KernelFrame<CSoftExtended, 4>(state, PartView("3.6", "4"));
+}
+BENCHMARK(BM_SoftKernelChaotic)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+// The threads of the benchmarks below: 1, 2, 4, 8 and all the machine's processors.
+void Threads(benchmark::internal::Benchmark* benchmark)
+{
+    const int all = CRenderer::MachineThreads();
+    for (const int threads : {1, 2, 4, 8}) {
+        if (threads < all) {
+            benchmark->Arg(threads);
+        }
+    }
+    benchmark->Arg(all);
+}
+
+// A whole frame from the renderer's Start to its Wait, on a pool of range(0) workers made once:
+// what a window's re-render of a changed view costs.
+void RendererFrame(benchmark::State& state, const CView& view)
+{
+    CRenderer renderer(static_cast<int>(state.range(0)));
+    for ([[maybe_unused]] auto _ : state) {
+        renderer.Start(view);
+        renderer.Wait();
+        benchmark::DoNotOptimize(renderer.Counts().data());
+    }
+    state.SetItemsProcessed(state.iterations() * view.SampleCount() *
+                            (view.steps + view.states - 1));
+}
+
+void BM_RendererPoints(benchmark::State& state)
+{
+    RendererFrame(state, PointsView());
+}
+BENCHMARK(BM_RendererPoints)
+    ->Apply(Threads)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_RendererDensity(benchmark::State& state)
+{
+    RendererFrame(state, DensityView());
+}
+BENCHMARK(BM_RendererDensity)
+    ->Apply(Threads)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+}  // namespace
