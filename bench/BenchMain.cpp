@@ -134,6 +134,8 @@ int main(int argc, char** argv)
                         "BM_SoftKernelChaotic", "BM_KernelChaotic");
     reporter.PrintRatio("explorer density frame: plain row / TruncatedRow",
                         "BM_KernelDensityPlainRow", "BM_KernelDensity");
+    reporter.PrintRatio("explorer density frame: rounding trick / TruncatedRow",
+                        "BM_KernelDensityRoundingRow", "BM_KernelDensity");
     std::vector<int> threads = {2, 4, 8};
     if (CRenderer::MachineThreads() > 8) {
         threads.push_back(CRenderer::MachineThreads());

@@ -152,8 +152,13 @@ struct CPlainRow {
     int operator()(const long double& v) const { return static_cast<int>(v); }
 };
 
-// The density frame on one thread, its 5,120,000 states turned into rows by TruncatedRow, and by
-// a plain conversion.
+// The rounding trick that TruncatedRow falls back on without SSE3.
+struct CRoundingRow {
+    int operator()(const long double& v) const { return TruncatedRowByRounding(v); }
+};
+
+// The density frame on one thread, its 5,120,000 states turned into rows by TruncatedRow (fisttp
+// where the processor has SSE3), by the rounding trick alone and by a plain conversion.
 void BM_KernelDensity(benchmark::State& state)
 {
     KernelFrame<long double, 6>(state, DensityView());
@@ -167,6 +172,14 @@ void BM_KernelDensityPlainRow(benchmark::State& state)
     KernelFrame<long double, 6, CPlainRow>(state, DensityView());
 }
 BENCHMARK(BM_KernelDensityPlainRow)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_KernelDensityRoundingRow(benchmark::State& state)
+{
+    KernelFrame<long double, 6, CRoundingRow>(state, DensityView());
+}
+BENCHMARK(BM_KernelDensityRoundingRow)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 #endif

@@ -15,11 +15,10 @@ inline int TruncatedRow(const Number& v)
 
 #if VANTREL_LONG_DOUBLE_IS_X87
 // A plain conversion truncates by switching the x87 unit's rounding mode and back for every
-// state, which makes the density style's loop several times slower. Here the unit rounds as it
-// always does: v + 2^63 is v rounded to the nearest integer, held in the significand's low bits
+// state, which makes the density style's loop up to several times slower. Here the unit rounds as
+// it always does: v + 2^63 is v rounded to the nearest integer, held in the significand's low bits
 // (the format's spacing is exactly 1 there), and one comparison turns nearest into truncated.
-template <>
-inline int TruncatedRow<long double>(const long double& v)
+inline int TruncatedRowByRounding(long double v)
 {
     constexpr long double kUnitSpacing = 9223372036854775808.0L;
     const long double shifted = v + kUnitSpacing;
@@ -27,6 +26,28 @@ inline int TruncatedRow<long double>(const long double& v)
     std::memcpy(&significand, &shifted, sizeof significand);
     const int nearest = static_cast<int>(significand - (std::uint64_t{1} << 63));
     return shifted - kUnitSpacing > v ? nearest - 1 : nearest;
+}
+
+// Whether the processor has SSE3, whose fisttp stores a value truncated whatever the rounding
+// mode. Asked once, at start-up, so that a build for every x86-64 processor still runs on those
+// without it.
+inline const bool kHasTruncatingStore = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse3") != 0;
+}();
+
+// fisttp where there is one: the rounding trick stores ten bytes to read eight of them back and
+// needs a comparison besides, and the density frame takes about a quarter less time with fisttp
+// (bench/ExploreBench.cpp).
+template <>
+inline int TruncatedRow<long double>(const long double& v)
+{
+    if (kHasTruncatingStore) {
+        long long row = 0;
+        asm("fisttpll %0" : "=m"(row) : "t"(v) : "st");
+        return static_cast<int>(row);
+    }
+    return TruncatedRowByRounding(v);
 }
 #endif
 
