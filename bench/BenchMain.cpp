@@ -126,11 +126,11 @@ int main(int argc, char** argv)
                             std::string("BM_SoftKernelPoints<") + chains + ">",
                             "BM_SoftKernelPoints<1>");
     }
-    reporter.PrintRatio("explorer points frame: soft 4 chains / x87 6 chains",
-                        "BM_SoftKernelPoints<4>", "BM_KernelPoints<6>");
-    reporter.PrintRatio("explorer periodic part: soft 4 chains / x87 6 chains",
+    reporter.PrintRatio("explorer points frame: soft 4 chains / x87 5 chains",
+                        "BM_SoftKernelPoints<4>", "BM_KernelPoints<5>");
+    reporter.PrintRatio("explorer periodic part: soft 4 chains / x87 5 chains",
                         "BM_SoftKernelPeriodic", "BM_KernelPeriodic");
-    reporter.PrintRatio("explorer chaotic part: soft 4 chains / x87 6 chains",
+    reporter.PrintRatio("explorer chaotic part: soft 4 chains / x87 5 chains",
                         "BM_SoftKernelChaotic", "BM_KernelChaotic");
     reporter.PrintRatio("explorer density frame: plain row / TruncatedRow",
                         "BM_KernelDensityPlainRow", "BM_KernelDensity");

@@ -120,8 +120,8 @@ void KernelFrame(benchmark::State& state, const CView& view)
 
 #if VANTREL_LONG_DOUBLE_IS_X87
 // The points frame on the x87 unit with 1 to 8 orbits side by side: one orbit waits for each
-// step's result, and the unit's eight registers hold at most six orbits with the constant 1 and a
-// product in flight.
+// step's result. Five are the renderer's, with their transient in StepChains's registers; the
+// others are compiled, and from six on their parameters are loaded from memory at every step.
 template <int kChains>
 void BM_KernelPoints(benchmark::State& state)
 {
@@ -161,7 +161,7 @@ struct CRoundingRow {
 // where the processor has SSE3), by the rounding trick alone and by a plain conversion.
 void BM_KernelDensity(benchmark::State& state)
 {
-    KernelFrame<long double, 6>(state, DensityView());
+    KernelFrame<long double, 5>(state, DensityView());
 }
 BENCHMARK(BM_KernelDensity)
     ->Unit(benchmark::kMillisecond)
@@ -169,7 +169,7 @@ BENCHMARK(BM_KernelDensity)
 
 void BM_KernelDensityPlainRow(benchmark::State& state)
 {
-    KernelFrame<long double, 6, CPlainRow>(state, DensityView());
+    KernelFrame<long double, 5, CPlainRow>(state, DensityView());
 }
 BENCHMARK(BM_KernelDensityPlainRow)
     ->Unit(benchmark::kMillisecond)
@@ -177,7 +177,7 @@ BENCHMARK(BM_KernelDensityPlainRow)
 
 void BM_KernelDensityRoundingRow(benchmark::State& state)
 {
-    KernelFrame<long double, 6, CRoundingRow>(state, DensityView());
+    KernelFrame<long double, 5, CRoundingRow>(state, DensityView());
 }
 BENCHMARK(BM_KernelDensityRoundingRow)
     ->Unit(benchmark::kMillisecond)
@@ -206,7 +206,7 @@ BENCHMARK_TEMPLATE(BM_SoftKernelPoints, 6)
 #if VANTREL_LONG_DOUBLE_IS_X87
 void BM_KernelPeriodic(benchmark::State& state)
 {
-    KernelFrame<long double, 6>(state, PartView("2.5", "3.4"));
+    KernelFrame<long double, 5>(state, PartView("2.5", "3.4"));
 }
 BENCHMARK(BM_KernelPeriodic)
     ->Unit(benchmark::kMillisecond)
@@ -214,7 +214,7 @@ BENCHMARK(BM_KernelPeriodic)
 
 void BM_KernelChaotic(benchmark::State& state)
 {
-    KernelFrame<long double, 6>(state, PartView("3.6", "4"));
+    KernelFrame<long double, 5>(state, PartView("3.6", "4"));
 }
 BENCHMARK(BM_KernelChaotic)
     ->Unit(benchmark::kMillisecond)

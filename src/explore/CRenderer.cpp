@@ -9,11 +9,11 @@
 
 namespace {
 
-// The orbits one kernel call computes side by side. Six fill the x87 unit's pipeline and, with
-// the constant 1 and a product in flight, all eight of its registers; the software model's
-// integer steps gain from interleaving up to about four.
+// The orbits one kernel call computes side by side. Five fill the x87 unit's pipeline and, with
+// two of their parameters and a step in flight, all eight of its registers (StepChains); the
+// software model's integer steps gain from interleaving up to about four.
 #if VANTREL_EXTENDED_IS_X87
-constexpr int kChains = 6;
+constexpr int kChains = 5;
 #else
 constexpr int kChains = 4;
 #endif

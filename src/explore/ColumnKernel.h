@@ -61,6 +61,67 @@ struct CTruncatedRow {
     }
 };
 
+// Takes each of kChains orbits `steps` steps further, side by side.
+template <typename Number, int kChains>
+inline void StepChains(Number (&x)[kChains], const Number (&r)[kChains], int steps)
+{
+    const Number one(1.0f);
+    for (int step = 0; step < steps; ++step) {
+#pragma GCC unroll 8
+        for (int k = 0; k < kChains; ++k) {
+            x[k] = (x[k] * r[k]) * (one - x[k]);
+        }
+    }
+}
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+// Five orbits on the x87 unit's eight registers. Compiled, each orbit's step loads its parameter
+// with fld of ten bytes, which issues only about every three cycles and so bounds six orbits at
+// about four cycles a step. Here the five states, two of the parameters and one register for the
+// step in progress fill the eight registers, and only three parameters are loaded each step; 1 is
+// fld1's, or a float's in memory. Each step rounds as the compiled one does: the three operations
+// are the same, and a product is the same either way round.
+template <>
+inline void StepChains<long double, 5>(long double (&x)[5], const long double (&r)[5], int steps)
+{
+    if (steps <= 0) {
+        return;
+    }
+    static const float kOne = 1.0f;
+    // Copies on this function's own stack, so that each operand is addressed without a register
+    // of its own even in an unoptimised build.
+    long double state[5] = {x[0], x[1], x[2], x[3], x[4]};
+    const long double parameter[5] = {r[0], r[1], r[2], r[3], r[4]};
+    // st0..st4 hold the states, st5 and st6 the first two parameters.
+    asm("fldt %[r1]\n\tfldt %[r0]\n\t"
+        "fldt %[x4]\n\tfldt %[x3]\n\tfldt %[x2]\n\tfldt %[x1]\n\tfldt %[x0]\n"
+        "1:\n\t"
+        // Orbits 0 and 1, parameter in a register: 1 - x, then x * r, then their product.
+        "fld1\n\tfsub %%st(1), %%st\n\tfxch %%st(1)\n\tfmul %%st(6), %%st\n\t"
+        "fmulp %%st, %%st(1)\n\t"
+        "fld1\n\tfsub %%st(2), %%st\n\tfxch %%st(2)\n\tfmul %%st(7), %%st\n\t"
+        "fmulp %%st, %%st(2)\n\t"
+        // Orbits 2 to 4, parameter from memory: r * x, then 1 - x, then their product.
+        "fldt %[r2]\n\tfmul %%st(3), %%st\n\tfxch %%st(3)\n\tfsubrs %[one]\n\t"
+        "fmulp %%st, %%st(3)\n\t"
+        "fldt %[r3]\n\tfmul %%st(4), %%st\n\tfxch %%st(4)\n\tfsubrs %[one]\n\t"
+        "fmulp %%st, %%st(4)\n\t"
+        "fldt %[r4]\n\tfmul %%st(5), %%st\n\tfxch %%st(5)\n\tfsubrs %[one]\n\t"
+        "fmulp %%st, %%st(5)\n\t"
+        "dec %[steps]\n\tjnz 1b\n\t"
+        "fstpt %[x0]\n\tfstpt %[x1]\n\tfstpt %[x2]\n\tfstpt %[x3]\n\tfstpt %[x4]\n\t"
+        "fstp %%st(0)\n\tfstp %%st(0)"
+        : [x0] "+m"(state[0]), [x1] "+m"(state[1]), [x2] "+m"(state[2]), [x3] "+m"(state[3]),
+          [x4] "+m"(state[4]), [steps] "+r"(steps)
+        : [r0] "m"(parameter[0]), [r1] "m"(parameter[1]), [r2] "m"(parameter[2]),
+          [r3] "m"(parameter[3]), [r4] "m"(parameter[4]), [one] "m"(kOne)
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "cc");
+    for (int k = 0; k < 5; ++k) {
+        x[k] = state[k];
+    }
+}
+#endif
+
 // How many steps of the transient the kernel takes between two looks at whether its render is
 // still wanted: a cancelled render stops within about ten microseconds.
 constexpr int kStepsBetweenChecks = 2048;
@@ -83,12 +144,7 @@ bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int st
     }
     for (int done = 0; done < steps;) {
         const int chunk = steps - done < kStepsBetweenChecks ? steps - done : kStepsBetweenChecks;
-        for (int step = 0; step < chunk; ++step) {
-#pragma GCC unroll 8
-            for (int k = 0; k < kChains; ++k) {
-                x[k] = (x[k] * r[k]) * (one - x[k]);
-            }
-        }
+        StepChains<Number, kChains>(x, r, chunk);
         done += chunk;
         if (!stillWanted()) {
             return false;
