@@ -87,7 +87,7 @@ CRenderer::~CRenderer()
 
 int CRenderer::MachineThreads()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void CRenderer::Start(const CView& view)

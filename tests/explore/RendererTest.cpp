@@ -33,6 +33,14 @@ std::vector<std::uint32_t> CountsOf(const CView& view, int workers)
     return renderer.Counts();
 }
 
+// The sanitizers keep freed memory aside and shadow every byte touched, so the resident memory
+// says nothing about leaks there; they find leaks themselves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+
 // The resident memory of this process in kB, where Linux says it; 0 elsewhere.
 long ResidentKilobytes()
 {
@@ -118,7 +126,9 @@ TEST(RendererTest, ABurstOfViewChangesEndsWithTheLastViewsExactPicture)
     }
     EXPECT_EQ(rowMajor, expected);
     // Nothing grows with the number of changes: a few megabytes of slack for the allocator.
-    EXPECT_LT(ResidentKilobytes() - residentAfterFirst, 8 * 1024);
+    if (kResidentMemoryIsMeaningful) {
+        EXPECT_LT(ResidentKilobytes() - residentAfterFirst, 8 * 1024);
+    }
 }
 
 TEST(RendererTest, CancelStopsAtOnceAndStartingAgainGivesTheWholePicture)

@@ -48,7 +48,9 @@ TEST(ExtendedDecimalTest, DecimalsAreReadAsMpfrRoundsThem)
     for (const std::string& text : texts) {
         EXPECT_EQ(BitsOf(Read(text)), MpfrReadDecimal(text)) << text;
     }
-    // Random decimals of 1 to 30 digits, inside and around the views' ranges.
+    // Random decimals of 1 to 30 digits, inside and around the views' ranges; the same ones on
+    // every run.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::mt19937_64 random(20261224);
     for (int i = 0; i < 3000; ++i) {
         const int digits = 1 + static_cast<int>(random() % 30);
@@ -86,6 +88,7 @@ TEST(ExtendedDecimalTest, EveryValueIsWrittenInTheFewestDigitsThatReadBack)
     }
     // Random values of the views' ranges, and the neighbours of each: what is written reads
     // back as the same bits, and never takes more than the 21 digits that tell values apart.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::mt19937_64 random(7);
     for (int i = 0; i < 3000; ++i) {
         const CExtendedParts value{random() | kTop, -63 - static_cast<int>(random() % 70)};
