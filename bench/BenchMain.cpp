@@ -142,11 +142,16 @@ int main(int argc, char** argv)
     }
     for (const int count : threads) {
         const std::string t = std::to_string(count);
-        for (const char* style : {"Points", "Density"}) {
-            reporter.PrintRatio(std::string("explorer ") + style + " frame: " + t +
-                                    " threads / 1 thread, and x " + t,
-                                "BM_Renderer" + std::string(style) + "/" + t + "/real_time",
-                                "BM_Renderer" + std::string(style) + "/1/real_time", count);
+        for (const std::string style : {"points", "density"}) {
+            std::string label = "explorer ";
+            label += style;
+            label += " frame: ";
+            label += t;
+            label += " threads / 1 thread, and x ";
+            label += t;
+            const std::string name = style == "points" ? "BM_RendererPoints" : "BM_RendererDensity";
+            reporter.PrintRatio(label, std::string(name).append("/").append(t).append("/real_time"),
+                                name + "/1/real_time", count);
         }
     }
     const std::vector<std::string> ends = {"1", std::to_string(CRenderer::MachineThreads())};

@@ -31,7 +31,7 @@ inline int TruncatedRowByRounding(long double v)
 // Whether the processor has SSE3, whose fisttp stores a value truncated whatever the rounding
 // mode. Asked once, at start-up, so that a build for every x86-64 processor still runs on those
 // without it.
-inline const bool kHasTruncatingStore = [] {
+inline const bool kHasTruncatingStore = []() noexcept {
     __builtin_cpu_init();
     return __builtin_cpu_supports("sse3") != 0;
 }();
