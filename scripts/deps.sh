@@ -48,8 +48,10 @@ wait_for_lock() {
 }
 
 # What building and starting the program needs, on a display or on a virtual one, where the headless
-# run's capture tool checks the finished window against GNU MPFR's evaluation.
-RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev xvfb xauth)
+# run's capture tool checks the finished window against GNU MPFR's evaluation; xdpyinfo (x11-utils)
+# tells whether DISPLAY names a display that can be opened.
+RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev xvfb xauth
+    x11-utils)
 # What packing the build as a Debian package needs on top of that: CPack finds the program's
 # shared libraries with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev file)
