@@ -24,13 +24,12 @@ step() {
     echo "$what"
     if ! "$@" >"$log" 2>&1; then
         cat "$log" >&2
-        echo "run.sh: ${what%% (*} failed; its output above is in $log" >&2
+        echo "run.sh: $what failed; its output above is in $log" >&2
         exit 1
     fi
 }
 step "Configuring the build in $build_dir" configure.log cmake --preset run
-step "Building vantrel and its capture tool (a minute or two the first time)" build.log \
-    cmake --build --preset run -j "$(nproc)"
+step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$(nproc)"
 
 # An X display is usable when a client can open it: xdpyinfo is such a client, and the timeout keeps
 # an unreachable host from stalling the start. A Wayland display is usable when its socket exists,
