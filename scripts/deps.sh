@@ -1,11 +1,12 @@
 # Sourced by the scripts that build or test: installs the Debian packages that are missing, as
 # root, or says the one apt-get line to run.
 #
-# usage: require_packages PACKAGE...
+# usage: require_packages PACKAGE...   (a package named twice counts once)
 require_packages() {
     local missing=() package
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' &&
+            [[ " ${missing[*]} " != *" $package "* ]]; then
             missing+=("$package")
         fi
     done
@@ -16,15 +17,42 @@ require_packages() {
         exit 1
     fi
     echo "Installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # On a freshly booted machine unattended-upgrades holds these locks for minutes. apt-get install
+    # waits for dpkg's lock by itself with DPkg::Lock::Timeout; apt-get update gives up at once on
+    # the lock of the package lists whatever that option says (apt 2.6), so both are waited for here.
+    wait_for_lock /var/lib/apt/lists/lock
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    wait_for_lock /var/lib/dpkg/lock-frontend
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+        --no-install-recommends "${missing[@]}"
+}
+
+# usage: wait_for_lock FILE
+# Waits up to five minutes while another process holds the lock on FILE, an APT or dpkg lock,
+# saying once which process it waits for. /proc/locks names the holder of each lock by the file's
+# inode; apt-get, which takes the lock afterwards, reports what is still held after that time.
+wait_for_lock() {
+    local inode holder waited=0
+    inode=$(stat -c %i "$1" 2>/dev/null) || return 0
+    # A waiting process's line has "->" after the number, which shifts its fields; it holds nothing.
+    while [ "$waited" -lt 300 ] && holder=$(awk -v inode="$inode" '
+            $2 != "->" { n = split($6, id, ":"); if (id[n] == inode) { print $5; exit } }
+        ' /proc/locks) && [ -n "$holder" ]; do
+        if [ "$waited" -eq 0 ]; then
+            echo "Waiting up to 5 minutes for $1, which process $holder" \
+                "($(cat "/proc/$holder/comm" 2>/dev/null || echo gone)) holds"
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
 }
 
 # What building and starting the programs needs, on a display or on a virtual one, where the
 # headless run's capture tool checks the finished window against GNU MPFR's evaluation; the
-# explorer's command line is parsed by CLI11's headers.
+# explorer's command line is parsed by CLI11's headers, and xdpyinfo (x11-utils) tells whether
+# DISPLAY names a display that can be opened.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev
-    libcli11-dev xvfb xauth)
+    libcli11-dev xvfb xauth x11-utils)
 # What packing the build as a Debian package needs on top of that: CPack finds the program's
 # shared libraries with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds Vantrel and runs it. On a desktop (DISPLAY or WAYLAND_DISPLAY set) the program simply
-# opens its window there. Without one it runs on a private virtual X display: once the diagram is
-# finished the window is saved as a PNG and closed, and the program's exit status is reported.
+# Builds Vantrel and runs it. On a desktop (DISPLAY or WAYLAND_DISPLAY naming a display that can be
+# opened) the program simply opens its window there. Without one, or when the one named cannot be
+# opened (an ssh session without forwarding, a VNC server that has ended), it runs on a private
+# virtual X display: once the diagram is finished the window is saved as a PNG and closed, and the
+# program's exit status is reported.
 #
 # usage: scripts/run.sh [PNG]   (PNG: where the headless run saves the picture;
 #                                default build/run/vantrel.png)
@@ -13,15 +15,48 @@ source scripts/deps.sh
 require_packages "${RUN_PACKAGES[@]}"
 
 build_dir=build/run
-cmake --preset run >/dev/null
-cmake --build --preset run -j "$(nproc)" >/dev/null
+mkdir -p "$build_dir"
+# Each step says what it does in one line. What CMake and the compiler say goes to the step's log,
+# which is shown when the step fails.
+step() {
+    local what=$1 log=$build_dir/$2
+    shift 2
+    echo "$what"
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "run.sh: $what failed; its output above is in $log" >&2
+        exit 1
+    fi
+}
+step "Configuring the build in $build_dir" configure.log cmake --preset run
+step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$(nproc)"
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+# An X display is usable when a client can open it: xdpyinfo is such a client, and the timeout keeps
+# an unreachable host from stalling the start. A Wayland display is usable when its socket exists,
+# named by WAYLAND_DISPLAY, as a path or within XDG_RUNTIME_DIR.
+x11_usable() {
+    [ -n "${DISPLAY:-}" ] && timeout 10 xdpyinfo >/dev/null 2>&1
+}
+wayland_usable() {
+    local socket=${WAYLAND_DISPLAY:-}
+    [ -n "$socket" ] || return 1
+    [[ "$socket" == /* ]] || socket=${XDG_RUNTIME_DIR:-/nonexistent}/$socket
+    [ -S "$socket" ]
+}
+# With both usable SDL2 picks X11; with DISPLAY alone unusable it passes on to Wayland by itself.
+if x11_usable || wayland_usable; then
+    echo "Starting Vantrel: close its window, or press Ctrl-C here, to end it."
     exec "$build_dir/vantrel"
 fi
 
+# What was named and could not be used, for the line below.
+details=
+[ -z "${DISPLAY:-}" ] || details="DISPLAY=$DISPLAY cannot be opened"
+[ -z "${WAYLAND_DISPLAY:-}" ] ||
+    details="${details:+$details, }WAYLAND_DISPLAY=$WAYLAND_DISPLAY has no socket"
 png=${1:-$build_dir/vantrel.png}
-echo "No display found: Vantrel runs on a virtual X display and its finished window is saved to $png."
+echo "No display found${details:+ ($details)}: Vantrel runs on a virtual X display and its finished" \
+    "window is saved to $png."
 
 # Xvfb picks a free display itself and writes its number to the file once it accepts connections.
 work=$(mktemp -d)
@@ -53,6 +88,8 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
+# The program sees the virtual display alone, not a compositor named before that cannot be reached.
+unset WAYLAND_DISPLAY
 
 rm -f "$png"
 "$build_dir/vantrel" &

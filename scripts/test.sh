@@ -2,14 +2,29 @@
 # Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
 # displays, all of it again with the software model of the x87 format, the aarch64 build's tests
-# and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, the unit
-# and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the explorer's
-# tests under ThreadSanitizer, the web page under node and in headless Chromium, the Windows build
-# under Wine, and last the release's files as a user unpacks them.
+# and its window under qemu-aarch64, a clang++ build free of warnings and its unit tests, static
+# analysis, the unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the explorer's tests under ThreadSanitizer, the web page under node and in headless Chromium,
+# the Windows build under Wine, and last the release's files as a user unpacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# Everything the steps below need is checked here, once, so that a user who is not root learns at
+# the start all there is to do: one apt-get line, and root for the Debian package's test on a
+# fresh root, or that test skipped. Each script below checks its own packages again, for when it
+# is run on its own.
+if [ "$(id -u)" -ne 0 ] && [ -z "${VANTREL_SKIP_PACKAGE_E2E:-}" ]; then
+    echo "tests/package_e2e.sh installs the Debian package on a fresh root and needs root; run" \
+        "scripts/test.sh as root, or skip that test with VANTREL_SKIP_PACKAGE_E2E=1"
+    needs_root=true
+else
+    needs_root=false
+fi
+require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${AARCH64_PACKAGES[@]}" \
+    "${WEB_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
+if $needs_root; then
+    exit 1
+fi
 jobs=$(nproc)
 
 cmake --preset release
@@ -23,9 +38,10 @@ bash scripts/aarch64.sh
 # The same suite with the diagram computed by the software model of the x87 format.
 CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset soft
 
-# Warnings are errors in both builds: g++ above, clang++ here.
+# Warnings are errors in both builds: g++ above, clang++ here, whose unit tests run too.
 cmake --preset clang
 cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"
 
 bash scripts/analyse.sh
 

@@ -23,9 +23,9 @@ constexpr std::chrono::seconds kPictureTimeout(300);
 constexpr std::chrono::seconds kExitTimeout(120);
 
 // How long a test waits for the diagram: kPictureTimeout, or the whole number of seconds in
-// VANTREL_E2E_PICTURE_TIMEOUT. An emulated program needs more: under qemu-aarch64 on two cores
-// Mesa's renderer alone takes about five minutes for the 1280 frames, so the runs through an
-// emulator, started outside CTest, set it.
+// VANTREL_E2E_PICTURE_TIMEOUT. An emulated program may need more: under qemu-aarch64 on two cores
+// Mesa's renderer alone takes five minutes or more for the 1280 frames, so a run that waits for
+// the finished picture through an emulator sets it.
 std::chrono::seconds PictureTimeout();
 
 // Changes a test makes to the program's environment on top of the display's: a value sets a
