@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the private arm64 root that the aarch64 build compiles against and that qemu-aarch64 runs
-# the program in: Debian's arm64 packages of SDL2, GoogleTest, MPFR and the Mesa drivers, with
-# everything they need at run time, unpacked into build/deps/aarch64/sysroot.
+# the programs in: Debian's arm64 packages of SDL2, libpng, GoogleTest, MPFR and the Mesa drivers,
+# with everything they need at run time, and CLI11's headers, unpacked into
+# build/deps/aarch64/sysroot.
 #
 # The host's dpkg is left alone: adding arm64 to it would upgrade dozens of host packages, the C
 # library among them. Instead a private APT configuration of arm64 only, with its own lists,
@@ -18,11 +19,13 @@ source scripts/apt_sources.sh
 
 # What the build and the tests need for arm64; apt adds what these depend on. The Mesa drivers
 # and GLX are what SDL2's renderer loads at run time on an X server, which no dependency names.
-# The X11 support of the end-to-end tests is a host program, so no X11 or libpng headers of
-# arm64's own are needed (SDL2's depend on X11's anyway).
+# The X11 support of the end-to-end tests is a host program, so no X11 headers of arm64's own
+# are needed (SDL2's depend on X11's anyway). The explorer writes its PNGs with libpng (and zlib)
+# and parses its command line with CLI11's headers.
 packages=(
     libc6-dev libstdc++-12-dev
     libsdl2-dev
+    libpng-dev libcli11-dev
     libgtest-dev libgmock-dev libmpfr-dev libgmp-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )

@@ -18,6 +18,9 @@ sysroot=$(bash scripts/aarch64-sysroot.sh | tail -n 1)
 
 cmake --preset aarch64
 cmake --build --preset aarch64 -j "$jobs"
+# CTest compares the explorer's PNGs with the host build's.
+[ -f build/release/CMakeCache.txt ] || cmake --preset release
+cmake --build --preset release -j "$jobs" --target vantrel-explore
 ctest --preset aarch64 -j "$jobs"
 
 # The harness is a host program; configure the host build only if there is none yet, so that a

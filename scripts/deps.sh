@@ -61,10 +61,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
     desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap sway grim)
 # What the Windows cross build and its tests under Wine need (scripts/windows.sh): the mingw-w64
-# compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, and the
-# GoogleTest sources.
+# compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, the
+# GoogleTest sources and CLI11's headers.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 xz-utils googletest
-    xvfb xauth)
+    libcli11-dev xvfb xauth)
 # What the aarch64 build and its tests under emulation need (scripts/aarch64.sh, with the host's
 # RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
 # emulator. The arm64 libraries come from a private root, not from the host.

@@ -26,31 +26,64 @@ prepare_apt() {
     APT_CONFIG=$apt_dir/apt.conf apt-get update -qq || echo "$(basename "$0"): some source indexes could not be fetched"
 }
 
-# The version of a source package that `apt-get source` would fetch; the script stops when APT
-# knows none.
+# The newest version of a source package whose files the archive serves, without its epoch; the
+# script stops when there is none. A mirror can list a version it does not serve (a security
+# update's source, say), so the versions APT knows are tried newest first. The one found is
+# downloaded once into $deps/sources/PACKAGE, replacing any other, for fetch_source to unpack.
 #
 # usage: source_version PACKAGE
 source_version() {
-    local version
-    version=$(APT_CONFIG=$apt_dir/apt.conf apt-get source --print-uris -qq "$1" |
-        sed -n -E "s/^'[^']*' ${1}_([^ ]*)\.dsc .*/\1/p" | head -n 1)
-    if [ -z "$version" ]; then
-        echo "$(basename "$0"): APT knows no source package $1" >&2
-        exit 1
-    fi
-    echo "$version"
+    local package=$1 versions newest version
+    versions=$(APT_CONFIG=$apt_dir/apt.conf apt-cache showsrc --only-source "$package" 2>/dev/null |
+        sed -n 's/^Version: //p' | sort -u)
+    while [ -n "$versions" ]; do
+        newest=
+        for version in $versions; do
+            if [ -z "$newest" ] || dpkg --compare-versions "$version" gt "$newest"; then
+                newest=$version
+            fi
+        done
+        if download_source "$package" "$newest"; then
+            echo "${newest#*:}"
+            return 0
+        fi
+        echo "$(basename "$0"): the archive lists $package $newest but serves none of its files; trying an older version" >&2
+        versions=$(printf '%s\n' $versions | grep -v -x -F "$newest" || true)
+    done
+    echo "$(basename "$0"): APT knows no source package $package that the archive serves" >&2
+    exit 1
 }
 
-# Unpacks a source package into a directory, made anew.
+# Downloads the files of one version of a source package into $deps/sources/PACKAGE unless they
+# are there already; false when the archive does not serve them.
+#
+# usage: download_source PACKAGE VERSION
+download_source() {
+    local package=$1 version=$2 folder=$deps/sources/$1
+    if [ -f "$folder/.version" ] && [ "$(cat "$folder/.version")" = "$version" ]; then
+        return 0
+    fi
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    if ! (cd "$folder" &&
+        APT_CONFIG=$apt_dir/apt.conf apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1); then
+        rm -rf "$folder"
+        return 1
+    fi
+    echo "$version" >"$folder/.version"
+}
+
+# Unpacks the source package that source_version downloaded into a directory, made anew.
 #
 # usage: fetch_source PACKAGE DIRECTORY
 fetch_source() {
-    local package=$1 target=$2 download
-    download=$(mktemp -d "$deps/download.XXXXXX")
-    (cd "$download" && APT_CONFIG=$apt_dir/apt.conf apt-get source --download-only -qq "$package" >/dev/null)
+    local package=$1 target=$2 folder=$deps/sources/$1
+    if [ ! -f "$folder/.version" ]; then
+        echo "$(basename "$0"): no download of $package; source_version $package comes first" >&2
+        return 1
+    fi
     rm -rf "$target"
-    dpkg-source --no-check -x "$download"/"${package}"_*.dsc "$target" >/dev/null
-    rm -rf "$download"
+    dpkg-source --no-check -x "$folder"/"${package}"_*.dsc "$target" >/dev/null
 }
 
 # Each library is installed into a prefix of its own under $deps, next to a stamp that records

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds Vantrel for Windows x86-64 with mingw-w64 and tests it under Wine: the line and
-# diagram tests (the whole picture against GNU MPFR included) through CTest, the end-to-end tests
-# of the host's harness against build/windows/vantrel.exe in real windows on Xvfb, and the ZIP
-# package unpacked and started from its own folder. With --package-only it builds the program and
-# its ZIP, build/windows/vantrel-<version>-windows-x86_64.zip, and runs no test (scripts/release.sh
-# takes the ZIP from there).
+# Cross-builds Vantrel for Windows x86-64 with mingw-w64 and tests it under Wine: the line,
+# diagram and explorer tests (the whole picture against GNU MPFR, and the explorer's PNGs against
+# the host build's, included) through CTest, the end-to-end tests of the host's harness against
+# build/windows/vantrel.exe in real windows on Xvfb, and the ZIP package unpacked and both programs
+# started from its own folder. With --package-only it builds the programs and the ZIP,
+# build/windows/vantrel-<version>-windows-x86_64.zip, and runs no test (scripts/release.sh takes
+# the ZIP from there).
 #
-# The Windows libraries are built from source once and cached in build/deps/windows: SDL2, GMP
-# and MPFR from Debian's source packages, GoogleTest from /usr/src/googletest. Each is rebuilt
-# when it is missing, when Debian's source version changes, or when its build recipe in this
-# script or the toolchain file changes.
+# The Windows libraries are built from source once and cached in build/deps/windows: SDL2, GMP,
+# MPFR, zlib and libpng from Debian's source packages, GoogleTest from /usr/src/googletest, and
+# CLI11's headers copied from Debian's libcli11-dev. Each is rebuilt when it is missing, when
+# Debian's version changes, or when its build recipe in this script or the toolchain file
+# changes.
 #
 # usage: scripts/windows.sh [--package-only]
 set -euo pipefail
@@ -97,6 +99,36 @@ build_mpfr() {
     make install
 }
 
+# zlib and libpng as static libraries, so that the explorer needs no DLL of its own.
+build_zlib() {
+    local work=$2 prefix=$3
+    fetch_source zlib "$work/source"
+    cd "$work/source"
+    CC=$triple-gcc-posix AR=$triple-ar RANLIB=$triple-ranlib CHOST=$triple \
+        ./configure --static --prefix="$prefix"
+    make -j "$jobs" libz.a
+    make install
+}
+
+build_libpng() {
+    local work=$2 prefix=$3
+    fetch_source libpng1.6 "$work/source"
+    cmake -S "$work/source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$deps/zlib" \
+        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
+    cmake --build "$work/build" -j "$jobs"
+    cmake --install "$work/build"
+}
+
+# CLI11 is headers alone: a copy of the host's, in a root of their own, so that the cross build
+# finds them without seeing the host's other headers.
+build_cli11() {
+    local prefix=$3
+    mkdir -p "$prefix/include"
+    cp -R /usr/include/CLI "$prefix/include/CLI"
+}
+
 prepare_apt
 version_libsdl2=$(source_version libsdl2)
 version_gmp=$(source_version gmp)
@@ -105,11 +137,16 @@ ensure_library sdl2 "$version_libsdl2"
 ensure_library googletest "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)"
 ensure_library gmp "$version_gmp"
 ensure_library mpfr "$version_mpfr4" "$(cat "$deps/gmp.stamp")"
+version_zlib=$(source_version zlib)
+version_libpng=$(source_version libpng1.6)
+ensure_library zlib "$version_zlib"
+ensure_library libpng "$version_libpng" "$(cat "$deps/zlib.stamp")"
+ensure_library cli11 "$(dpkg-query -W -f='${Version}' libcli11-dev)"
 
 # --- The program and its tests ----------------------------------------------------------------
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-for file in vantrel.exe SDL2.dll; do
+for file in vantrel.exe vantrel-explore.exe SDL2.dll; do
     if [ ! -f "build/windows/$file" ]; then
         echo "windows.sh: the build left no build/windows/$file" >&2
         exit 1
@@ -127,13 +164,15 @@ if $package_only; then
 fi
 
 # --- The tests under Wine ---------------------------------------------------------------------
+# The host build gives the end-to-end harness and the explorer whose PNGs the Windows explorer's
+# must equal.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests vantrel-explore
 ctest --preset windows -j "$jobs"
 
 # The end-to-end tests are the host's harness, which starts the Windows program through Wine in
 # windows on Xvfb servers of its own, one test after the other in one run of the harness; the
 # programs share the one Wine prefix and its server.
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests
 artifacts=$root/build/windows/e2e-artifacts
 mkdir -p "$artifacts"
 portable='On/E2EWindow.*/X11:*E2EStartFailure*UnknownDriver*'
@@ -147,17 +186,21 @@ e2e "$root/build/windows/vantrel.exe" "$portable"
 # A process that begins, and stays, at a 53-bit significand still draws the exact picture.
 e2e "$root/build/windows/vantrel_narrow_start.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11'
 
-# The ZIP holds vantrel.exe, SDL2.dll and the licence and nothing else, and the program runs from
-# the folder it is unpacked into.
+# The ZIP holds vantrel.exe, vantrel-explore.exe, SDL2.dll and the licence and nothing else, and
+# the programs run from the folder they are unpacked into.
 folder=$(basename "$package" .zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$root/$package")
 contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-if [ "$contents" != "./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel.exe " ]; then
-    echo "windows.sh: $package holds $contents instead of vantrel.exe, SDL2.dll and LICENSE.txt" >&2
+expected="./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel-explore.exe ./$folder/vantrel.exe "
+if [ "$contents" != "$expected" ]; then
+    echo "windows.sh: $package holds $contents instead of vantrel.exe, vantrel-explore.exe, SDL2.dll and LICENSE.txt" >&2
     exit 1
 fi
 e2e "$unpacked/$folder/vantrel.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11:*E2EStartFailure*UnknownDriver*'
+echo "The unpacked explorer under Wine against the host's"
+bash tests/explore/render_match_test.sh build/release/vantrel-explore "$unpacked/render" wine \
+    "$unpacked/$folder/vantrel-explore.exe"
 wineserver -w
-echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll pass their tests under Wine"
+echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe pass their tests under Wine"

@@ -72,8 +72,9 @@ check_zip() {
         fail "$zip's $program is $(file -b "$unpacked/$folder/$program")"
 }
 
-# The Windows ZIP: the program, SDL2 and the licence.
-check_zip "$zip" vantrel.exe 'PE32+ executable (console) x86-64' LICENSE.txt SDL2.dll vantrel.exe
+# The Windows ZIP: the two programs, SDL2 and the licence.
+check_zip "$zip" vantrel.exe 'PE32+ executable (console) x86-64' LICENSE.txt SDL2.dll \
+    vantrel-explore.exe vantrel.exe
 # The web ZIP: the page, its module, its icon and the licence, which any static host serves.
 check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt favicon.png index.html vantrel.js \
     vantrel.wasm
