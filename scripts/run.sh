@@ -3,16 +3,24 @@
 # opened) the program simply opens its window there. Without one, or when the one named cannot be
 # opened (an ssh session without forwarding, a VNC server that has ended), it runs on a private
 # virtual X display: once the diagram is finished the window is saved as a PNG and closed, and the
-# program's exit status is reported.
+# program's exit status is reported. With `explore` it builds and starts the explorer instead, in
+# its window; without a display the explorer renders its home view into a PNG, which needs no
+# display at all.
 #
-# usage: scripts/run.sh [PNG]   (PNG: where the headless run saves the picture;
-#                                default build/run/vantrel.png)
+# usage: scripts/run.sh [PNG]           (PNG: where the headless run saves the picture;
+#                                        default build/run/vantrel.png)
+#        scripts/run.sh explore [PNG]   (default build/run/vantrel-explore.png)
 # It builds with the run preset, in build/run: without the tests, in a directory of its own, because
 # that choice stays in a build directory's cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 require_packages "${RUN_PACKAGES[@]}"
+explore=false
+if [ "${1:-}" = explore ]; then
+    explore=true
+    shift
+fi
 
 build_dir=build/run
 mkdir -p "$build_dir"
@@ -29,7 +37,12 @@ step() {
     fi
 }
 step "Configuring the build in $build_dir" configure.log cmake --preset run
-step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$(nproc)"
+if $explore; then
+    step "Building vantrel-explore" build.log cmake --build --preset run -j "$(nproc)" \
+        --target vantrel-explore
+else
+    step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$(nproc)"
+fi
 
 # An X display is usable when a client can open it: xdpyinfo is such a client, and the timeout keeps
 # an unreachable host from stalling the start. A Wayland display is usable when its socket exists,
@@ -45,6 +58,11 @@ wayland_usable() {
 }
 # With both usable SDL2 picks X11; with DISPLAY alone unusable it passes on to Wayland by itself.
 if x11_usable || wayland_usable; then
+    if $explore; then
+        echo "Starting Vantrel Explorer: F1 in its window lists the keys; close it, press Ctrl-Q" \
+            "there or Ctrl-C here to end it."
+        exec "$build_dir/vantrel-explore"
+    fi
     echo "Starting Vantrel: close its window, or press Ctrl-C here, to end it."
     exec "$build_dir/vantrel"
 fi
@@ -54,6 +72,13 @@ details=
 [ -z "${DISPLAY:-}" ] || details="DISPLAY=$DISPLAY cannot be opened"
 [ -z "${WAYLAND_DISPLAY:-}" ] ||
     details="${details:+$details, }WAYLAND_DISPLAY=$WAYLAND_DISPLAY has no socket"
+if $explore; then
+    png=${1:-$build_dir/vantrel-explore.png}
+    echo "No display found${details:+ ($details)}: Vantrel Explorer renders its home view into $png."
+    "$build_dir/vantrel-explore" --render "$png"
+    echo "The home view is saved in $png."
+    exit 0
+fi
 png=${1:-$build_dir/vantrel.png}
 echo "No display found${details:+ ($details)}: Vantrel runs on a virtual X display and its finished" \
     "window is saved to $png."
