@@ -144,6 +144,10 @@ Extended ZoomFactor(int sixteenths)
 CViewEdit ZoomAbout(const CView& view, int column, int row, int sixteenths, EZoomAxes axes)
 {
     UseExtendedPrecision();
+    // A factor of one is no zoom: the rounding of p - (p - low) must not move the view.
+    if (sixteenths == 0) {
+        return {view, false};
+    }
     const Extended factor = ZoomFactor(sixteenths);
     CView next = view;
     const bool zoomsParameter = axes != EZoomAxes::StateOnly;

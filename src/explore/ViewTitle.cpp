@@ -4,6 +4,7 @@
 #include "ExtendedParts.h"
 #include "ViewEdits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,17 +27,6 @@ std::string Cut(const std::string& text, std::size_t fraction)
     return cut;
 }
 
-std::string FractionOf(const std::string& text)
-{
-    const std::size_t point = text.find('.');
-    return point == std::string::npos ? std::string() : text.substr(point + 1);
-}
-
-std::string WholeOf(const std::string& text)
-{
-    return text.substr(0, text.find('.'));
-}
-
 std::string Factor(double factor)
 {
     char text[32];
@@ -53,18 +43,11 @@ std::pair<std::string, std::string> RangeEnds(const CRange& range)
     if (low.find('e') != std::string::npos || high.find('e') != std::string::npos) {
         return {low, high};
     }
-    std::size_t fraction = 1;
-    if (WholeOf(low) == WholeOf(high)) {
-        const std::string a = FractionOf(low);
-        const std::string b = FractionOf(high);
-        std::size_t first = 0;
-        while (first < std::max(a.size(), b.size()) &&
-               (first < a.size() ? a[first] : '0') == (first < b.size() ? b[first] : '0')) {
-            ++first;
-        }
-        fraction = first + 2;
-    }
-    return {Cut(low, fraction), Cut(high, fraction)};
+    // Digits down to three significant ones of the span: enough to tell the ends apart and to
+    // see how far apart they are.
+    const double span = ToDouble(range.high - range.low);
+    const int fraction = std::max(0, 2 - static_cast<int>(std::floor(std::log10(span))));
+    return {Cut(low, static_cast<std::size_t>(fraction)), Cut(high, static_cast<std::size_t>(fraction))};
 }
 
 std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const std::string& message)
