@@ -20,9 +20,11 @@ require_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and starting the program needs, on a display or on a virtual one, where the headless
-# run's capture tool checks the finished window against GNU MPFR's evaluation.
-RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev xvfb xauth)
+# What building and starting the programs needs, on a display or on a virtual one, where the
+# headless run's capture tool checks the finished window against GNU MPFR's evaluation; the
+# explorer's command line is parsed by CLI11's headers.
+RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev
+    libcli11-dev xvfb xauth)
 # What packing the build as a Debian package needs on top of that: CPack finds the program's
 # shared libraries with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev file)

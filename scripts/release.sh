@@ -25,7 +25,8 @@ fail() {
 }
 
 version=$(project_version .)
-disagreement=$(version_disagreement "$version" data/changelog data/org.vantrel.vantrel.metainfo.xml) ||
+disagreement=$(version_disagreement "$version" data/changelog data/org.vantrel.vantrel.metainfo.xml \
+    data/org.vantrel.vantrel_explore.metainfo.xml) ||
     fail "CMakeLists.txt's project() sets version $version, but $disagreement"
 
 # The programs are built from the working tree and the source archive is HEAD: they are the same

@@ -2,10 +2,10 @@
 # Builds the program with its tests and benchmarks and runs every test: the unit tests, the whole
 # picture against an independent MPFR evaluation, the end-to-end tests in real windows on virtual X
 # displays, all of it again with the software model of the x87 format, the aarch64 build's tests
-# and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, and the
-# unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the web page
-# under node and in headless Chromium, the Windows build under Wine, and last the release's files
-# as a user unpacks them.
+# and its window under qemu-aarch64, a clang++ build free of warnings, static analysis, the unit
+# and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the explorer's
+# tests under ThreadSanitizer, the web page under node and in headless Chromium, the Windows build
+# under Wine, and last the release's files as a user unpacks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -32,6 +32,11 @@ bash scripts/analyse.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# The explorer's renderer and its tests under ThreadSanitizer.
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 # The web page: its wasm build's tests under node and the page in headless Chromium.
 bash scripts/web.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build tree into a fresh prefix and checks what a desktop finds there: the program
-# itself, runnable, and a valid menu entry that starts it under the Education, Science and Math
-# categories.
+# Installs the build tree into a fresh prefix and checks what a desktop finds there: both programs,
+# vantrel and vantrel-explore, runnable, and for each a valid menu entry that starts it under the
+# Education, Science and Math categories.
 #
 # usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -18,35 +18,51 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-program="$prefix/bin/vantrel"
-[ -f "$program" ] || fail "bin/vantrel was not installed"
-[ -x "$program" ] || fail "bin/vantrel is not executable"
-
-entry="$prefix/share/applications/vantrel.desktop"
-[ -f "$entry" ] || fail "share/applications/vantrel.desktop was not installed"
-
-# The value of KEY in the [Desktop Entry] group, exactly as written.
-value() {
-    awk -v key="$1" '
-        /^\[/ { group = $0; next }
-        group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
-    ' "$entry"
-}
-[ "$(value Type)" = "Application" ] || fail "Type is '$(value Type)', not Application"
-[ "$(value Name)" = "Vantrel" ] || fail "Name is '$(value Name)', not Vantrel"
-[ "$(value Categories)" = "Education;Science;Math;" ] ||
-    fail "Categories is '$(value Categories)', not Education;Science;Math;"
-[ "$(value Terminal)" = "false" ] || fail "Terminal is '$(value Terminal)', not false"
-# A menu starts the entry's command through the search path, so it must be the installed program's
-# own name in bin.
-exec_value=$(value Exec)
-[ -n "$exec_value" ] || fail "the entry has no Exec"
-[ -x "$prefix/bin/${exec_value%% *}" ] || fail "Exec '$exec_value' is not a program in bin"
-
 command -v desktop-file-validate >/dev/null ||
     fail "desktop-file-validate is missing: install the Debian package desktop-file-utils"
-# Hints are left out: naming both Education and Science as main categories is deliberate.
-report=$(desktop-file-validate --no-hints "$entry" 2>&1) || fail "desktop-file-validate: $report"
-[ -z "$report" ] || fail "desktop-file-validate: $report"
 
-echo "install test: bin/vantrel and share/applications/vantrel.desktop are in place and valid"
+# The value of KEY in the [Desktop Entry] group of ENTRY, exactly as written.
+value() {
+    awk -v key="$2" '
+        /^\[/ { group = $0; next }
+        group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$1"
+}
+
+# usage: check_program PROGRAM NAME
+# PROGRAM is installed in bin, runnable, with a valid menu entry of that NAME that starts it.
+check_program() {
+    local program=$1 name=$2
+    local binary="$prefix/bin/$program" entry="$prefix/share/applications/$program.desktop"
+    [ -f "$binary" ] || fail "bin/$program was not installed"
+    [ -x "$binary" ] || fail "bin/$program is not executable"
+    [ -f "$entry" ] || fail "share/applications/$program.desktop was not installed"
+
+    [ "$(value "$entry" Type)" = "Application" ] ||
+        fail "$program.desktop: Type is '$(value "$entry" Type)', not Application"
+    [ "$(value "$entry" Name)" = "$name" ] ||
+        fail "$program.desktop: Name is '$(value "$entry" Name)', not $name"
+    [ "$(value "$entry" Categories)" = "Education;Science;Math;" ] ||
+        fail "$program.desktop: Categories is '$(value "$entry" Categories)', not Education;Science;Math;"
+    [ "$(value "$entry" Terminal)" = "false" ] ||
+        fail "$program.desktop: Terminal is '$(value "$entry" Terminal)', not false"
+    # A menu starts the entry's command through the search path, so it must be this installed
+    # program's own name in bin.
+    local exec_value
+    exec_value=$(value "$entry" Exec)
+    [ "${exec_value%% *}" = "$program" ] || fail "$program.desktop: Exec '$exec_value' does not start $program"
+
+    # Hints are left out: naming both Education and Science as main categories is deliberate.
+    local report
+    report=$(desktop-file-validate --no-hints "$entry" 2>&1) || fail "desktop-file-validate: $report"
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+}
+
+check_program vantrel "Vantrel"
+check_program vantrel-explore "Vantrel Explorer"
+
+# The installed explorer runs from the prefix: its help goes to standard output with status 0.
+help=$("$prefix/bin/vantrel-explore" --help 2>&1) || fail "bin/vantrel-explore --help exits with status $?"
+grep -q -- '--render FILE' <<<"$help" || fail "bin/vantrel-explore --help names no --render: $help"
+
+echo "install test: bin/vantrel, bin/vantrel-explore and their menu entries are in place and valid"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian package as a user meets it: on a fresh Debian 12 root with nothing but the
-# minimal base system, `apt-get install ./vantrel_*.deb` must pull in everything the program needs,
-# and `vantrel` from PATH must then draw the exact picture on the host's Xvfb and close with status
-# 0. The end-to-end harness starts it through chroot; X clients in the root reach the harness's
-# Xvfb through its abstract socket, because a chroot shares the host's network namespace.
+# minimal base system, `apt-get install ./vantrel_*.deb` must pull in everything both programs
+# need, and `vantrel` from PATH must then draw the exact picture on the host's Xvfb and close with
+# status 0. The end-to-end harness starts it through chroot; X clients in the root reach the
+# harness's Xvfb through its abstract socket, because a chroot shares the host's network
+# namespace. `vantrel-explore` from PATH must print its help and render a view to a PNG file of
+# the view's size, with the view in its text chunk and the pixels of the release build's render.
 #
 # The minimal root is made once with debootstrap and kept as a tarball in build/deps/; every run
 # unpacks an untouched copy. Downloaded packages are kept in build/deps/ too, so only the package
@@ -24,7 +26,7 @@ fi
 
 source scripts/deps.sh
 source scripts/apt_sources.sh
-require_packages debootstrap
+require_packages debootstrap python3
 bash scripts/package.sh
 deb=$(echo build/package/vantrel_*_amd64.deb)
 
@@ -125,4 +127,77 @@ found=$(chroot "$root" sh -c 'command -v vantrel') || fail "vantrel is not on PA
 echo "package e2e: starting the installed vantrel from PATH in the root"
 VANTREL_E2E_LAUNCHER="chroot $root" VANTREL_E2E_PROGRAM=vantrel \
     build/release/vantrel_e2e_tests --gtest_filter=On/E2EWindow.ShowsTheFinishedDiagramExactlyAndClosesWithStatusZero/X11
-echo "package e2e: the package installed on a fresh $suite root and its vantrel drew the exact picture"
+
+# What a PNG file holds, as one line: WIDTHxHEIGHT, channels, the SHA-256 of its pixels row by row
+# from the top, and the View text chunk. The pixels are decoded, so that two files compare equal
+# whatever compression and filters libpng picked.
+png_facts() {
+    python3 - "$1" <<'PY'
+import hashlib, struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+if data[:8] != b"\x89PNG\r\n\x1a\n":
+    sys.exit(sys.argv[1] + " is not a PNG file")
+pos, chunks = 8, []
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    chunks.append((kind, data[pos + 8:pos + 8 + length]))
+    pos += 12 + length
+if chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+    sys.exit(sys.argv[1] + ": its chunks do not run from IHDR to IEND")
+width, height, depth, colour = struct.unpack(">IIBB", chunks[0][1][:10])
+channels = {0: 1, 2: 3}.get(colour)
+if depth != 8 or channels is None:
+    sys.exit(sys.argv[1] + " is neither 8-bit grey nor 8-bit RGB")
+views = [body[5:].decode() for kind, body in chunks if kind == b"tEXt" and body[:5] == b"View\0"]
+raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+# Each row is its filter type and its bytes, each byte predicted from the one a pixel to the
+# left (a), the one above (b) and the one above that left one (c).
+stride = width * channels
+pixels, above = bytearray(), bytearray(stride)
+for y in range(height):
+    start = y * (stride + 1)
+    kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+    for i in range(stride):
+        a = row[i - channels] if i >= channels else 0
+        b = above[i]
+        c = above[i - channels] if i >= channels else 0
+        if kind == 1:
+            row[i] = (row[i] + a) & 255
+        elif kind == 2:
+            row[i] = (row[i] + b) & 255
+        elif kind == 3:
+            row[i] = (row[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    pixels += row
+    above = row
+print(f"{width}x{height} {channels} {hashlib.sha256(pixels).hexdigest()} {' '.join(views)}")
+PY
+}
+
+found=$(chroot "$root" sh -c 'command -v vantrel-explore') || fail "vantrel-explore is not on PATH in the root"
+[ "$found" = /usr/bin/vantrel-explore ] || fail "vantrel-explore on PATH is $found, not /usr/bin/vantrel-explore"
+
+echo "package e2e: running the installed vantrel-explore from PATH in the root"
+help=$(chroot "$root" vantrel-explore --help 2>&1) || fail "vantrel-explore --help exits with status $?: $help"
+grep -q -- '--render FILE' <<<"$help" || fail "vantrel-explore --help names no --render: $help"
+
+# A small density view, every field written as the program writes it back, so that the text
+# chunk must hold it exactly; the size is odd in both directions and not square.
+view='r=3.5:4&x=0.25:1&style=density&n=1000&m=200&s=2&palette=viridis'
+output=$(chroot "$root" vantrel-explore --render /tmp/view.png --size 97x61 --view "$view" 2>&1) ||
+    fail "vantrel-explore --render exits with status $?: $output"
+[ -z "$output" ] || fail "vantrel-explore --render says '$output'"
+[ -f "$root/tmp/view.png" ] || fail "vantrel-explore --render wrote no /tmp/view.png"
+installed=$(png_facts "$root/tmp/view.png") || fail "the rendered file is no PNG file of the program's"
+read -r size channels _ text <<<"$installed"
+[ "$size $channels" = "97x61 3" ] || fail "the rendered picture is $size with $channels channels, not 97x61 RGB"
+[ "$text" = "$view" ] || fail "the rendered picture's View text is '$text', not '$view'"
+build/release/vantrel-explore --render "$root/tmp/release.png" --size 97x61 --view "$view" ||
+    fail "the release build's vantrel-explore could not render the same view"
+[ "$installed" = "$(png_facts "$root/tmp/release.png")" ] ||
+    fail "the installed vantrel-explore's pixels differ from the release build's"
+
+echo "package e2e: the package installed on a fresh $suite root; its vantrel drew the exact picture and its vantrel-explore rendered a view"

@@ -45,9 +45,11 @@ summed=$(sed -E 's/^[0-9a-f]{64}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The Debian package: its program runs from the unpacked tree and its copyright file is there.
+# The Debian package: both programs run from the unpacked tree and its copyright file is there.
 dpkg-deb -x "$out/$deb" "$work/deb"
 check_program "$work/deb/usr/bin/vantrel"
+"$work/deb/usr/bin/vantrel-explore" --help >/dev/null 2>"$work/stderr" ||
+    fail "$deb's vantrel-explore --help exits with status $?: $(cat "$work/stderr")"
 [ -f "$work/deb/usr/share/doc/vantrel/copyright" ] || fail "$deb has no copyright file"
 
 # A ZIP as a user unpacks it: one folder named after the ZIP, holding exactly the files named (in

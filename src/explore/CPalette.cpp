@@ -34,6 +34,7 @@ const std::vector<std::string_view>& CPalette::Names()
         int count = 0;
         const CPalette* palettes = All(count);
         std::vector<std::string_view> list;
+        list.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             list.push_back(palettes[i].name_);
         }

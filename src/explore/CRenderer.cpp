@@ -87,7 +87,7 @@ CRenderer::~CRenderer()
 
 int CRenderer::MachineThreads()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void CRenderer::Start(const CView& view)
@@ -108,6 +108,7 @@ void CRenderer::Start(const CView& view)
                        0u);
     }
     work_.notify_all();
+    finished_.notify_all();
 }
 
 void CRenderer::Cancel()
@@ -137,9 +138,9 @@ void CRenderer::Wait()
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    const unsigned generation = generation_;
-    finished_.wait(lock, [&] {
-        return generation_ != generation || !job_ || itemsDone_ == job_->order.size();
+    // A cancel or a new start moves the generation past the job's.
+    finished_.wait(lock, [this] {
+        return !job_ || generation_ != job_->generation || itemsDone_ == job_->order.size();
     });
 }
 

@@ -10,8 +10,8 @@ enum class EStyle { Points, Density };
 
 // An interval [low, high] of the parameter r or of the state x, in the extended format.
 struct CRange {
-    Extended low;
-    Extended high;
+    Extended low{};
+    Extended high{};
 };
 
 // Everything a picture is computed from, and nothing else: two equal views give the same pixels

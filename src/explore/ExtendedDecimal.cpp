@@ -263,7 +263,7 @@ std::string WriteExtendedDecimal(const CExtendedParts& value)
     }
     const std::size_t most = exact.digits.size();
     for (std::size_t count = 1; count <= most && count <= kDistinguishingDigits; ++count) {
-        const std::string text = Text(Rounded(exact, count));
+        std::string text = Text(Rounded(exact, count));
         CExtendedParts back;
         std::string problem;
         if (ReadExtendedDecimal(text, back, problem) && back == value) {

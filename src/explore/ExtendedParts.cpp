@@ -18,8 +18,8 @@ Wide Ordinal(const CExtendedParts& parts)
     if (parts.significand == 0) {
         return 0;
     }
-    const auto binade = static_cast<Wide>(parts.exponent + kBias);
-    return (binade << 63) + (parts.significand & ~(std::uint64_t{1} << 63));
+    const auto binade = static_cast<unsigned>(parts.exponent + kBias);
+    return (Wide{binade} << 63) + (parts.significand & ~(std::uint64_t{1} << 63));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::FILE* CreateBeside(const std::string& path, std::string& created)
         if (descriptor >= 0) {
             std::FILE* file = fdopen(descriptor, "wb");
             if (file == nullptr) {
-                close(descriptor);
-                std::remove(created.c_str());
+                static_cast<void>(close(descriptor));
+                static_cast<void>(std::remove(created.c_str()));
             }
             return file;
         }
@@ -69,6 +69,8 @@ bool WriteStream(std::FILE* file, const CImage& image, const std::vector<png_byt
         return false;
     }
     png_infop info = png_create_info_struct(png);
+    // libpng has no other way to report an error than a jump back here.
+    // NOLINTNEXTLINE(cert-err52-cpp)
     if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         if (error.empty()) {
@@ -122,7 +124,7 @@ bool WritePngFile(const std::string& path, const CImage& image, const std::strin
             return true;
         }
     }
-    std::remove(partial.c_str());
+    static_cast<void>(std::remove(partial.c_str()));
     if (!written) {
         error = "cannot write " + path + ": " + problem;
     } else if (!flushed || !closed) {

@@ -3,11 +3,15 @@
 #include "CPalette.h"
 #include "ExtendedDecimal.h"
 #include "ExtendedParts.h"
+#include "FloatingPointControl.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
+
+// The narrowest x range: its row scale stays far inside the format's range at any height.
+constexpr const char* kNarrowestX = "1e-4900";
 
 constexpr std::array<std::string_view, 7> kFieldNames = {"r", "x", "style", "n", "m", "s",
                                                          "palette"};
@@ -161,6 +165,15 @@ bool ViewFromFields(const CViewFields& fields, int width, int height, CView& vie
     }
     if (const std::string* x = Find(fields, "x")) {
         if (!ReadRange("x", *x, "0", false, "1", "[0, 1]", read.x, error)) {
+            return false;
+        }
+        // The row scale, (height - 1) / (x1 - x0), must stay inside the format's range.
+        CExtendedParts narrowest;
+        std::string problem;
+        ReadExtendedDecimal(kNarrowestX, narrowest, problem);
+        UseExtendedPrecision();
+        if (Compare(PartsOf(read.x.high - read.x.low), narrowest) < 0) {
+            error = "x: the range " + *x + " is narrower than " + kNarrowestX;
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr long kMostPixels = 1L << 27;
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    static_cast<void>(std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()));
     return kBadInput;
 }
 
@@ -62,9 +63,7 @@ bool ReadSize(const std::string& text, int& width, int& height, std::string& err
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     CLI::App app{"Vantrel Explorer: any view of the bifurcation diagram of the logistic map "
                  "x <- r*x*(1 - x), computed exactly in the x87 extended format.\n\n"
@@ -166,4 +165,17 @@ int main(int argc, char** argv)
         return Fail("--size: " + size + " needs more memory than there is");
     }
     return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Nothing is expected to throw but the allocation caught above; whatever else does still
+    // ends with one line and no file.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(error.what());
+    }
 }
