@@ -8,10 +8,11 @@
 # is missing, when its source version changes, or when its recipe here or the toolchain changes.
 #
 # usage: scripts/web.sh          build build/web/ (index.html, vantrel.js, vantrel.wasm, favicon,
-#                                licence)
-#                                and run its tests
+#                                licence; the explorer's explore.html, its script and its two
+#                                engines) and run its tests
 #        scripts/web.sh build    build build/web/ only
-#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C
+#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
+#                                isolated, so that the explorer renders on a pool of workers
 #        scripts/web.sh bench    build it, then time the page's finished picture against 1280
 #                                bare frames in headless Chromium and print the ratio
 set -euo pipefail
@@ -72,23 +73,27 @@ cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
 rm -rf build/web
 mkdir -p build/web
-for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt; do
+for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt explore.html explore-page.js \
+    explore-engine.js explore-engine.wasm explore-engine-threads.js explore-engine-threads.wasm \
+    explore-engine-threads.worker.js; do
     if [ ! -f "build/wasm/web/$file" ]; then
         echo "web.sh: the build left no build/wasm/web/$file" >&2
         exit 1
     fi
     cp "build/wasm/web/$file" build/web/
 done
-echo "web.sh: the page is build/web/ ($(du -k build/web/vantrel.wasm | cut -f1) KB of wasm)"
+echo "web.sh: the pages are build/web/ ($(du -k build/web/vantrel.wasm | cut -f1) KB of wasm;" \
+    "the explorer's $(du -k build/web/explore-engine.wasm | cut -f1) KB and" \
+    "$(du -k build/web/explore-engine-threads.wasm | cut -f1) KB with threads)"
 
 case "$mode" in
     build)
         exit 0
         ;;
     serve)
-        # Port 0 lets the system pick a free port; the server says the address it listens on, at once
-        # (-u), and logs each request.
-        exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory build/web 0
+        # Port 0 lets the system pick a free port; the server says the address it listens on and
+        # logs each request. -B keeps Python from writing bytecode into the source tree.
+        exec /usr/bin/python3 -B -u scripts/web_serve.py build/web
         ;;
     bench)
         # -B keeps Python from writing bytecode into the source tree.
