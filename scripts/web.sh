@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vantrel as a web page with Emscripten and tests it: the line tests and the wasm build's
 # columns against GNU MPFR under node, then the page itself in headless Chromium, whose finished
-# canvas must equal the MPFR picture pixel for pixel.
+# canvas must equal the MPFR picture pixel for pixel, and the explorer's page, whose canvas must
+# equal the host's vantrel-explore --render of the same view, isolated or not.
 #
 # SDL2 and GoogleTest for wasm are built once and cached in build/deps/wasm: SDL2 from Debian's
 # libsdl2 source package with emcmake, GoogleTest from /usr/src/googletest. Each is rebuilt when it
@@ -105,7 +106,9 @@ esac
 # The host's MPFR evaluation; the host build is configured only if there is none yet, so that the
 # build directory test.sh has just made is reused as it is.
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
-cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference
+# The explorer's page is compared with the host's vantrel-explore --render and its view edits.
+cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference vantrel-explore \
+    vantrel_view_edit
 
 # The line tests and every column of the wasm build against MPFR, under node.
 ctest --preset wasm -j "$jobs"
@@ -114,4 +117,5 @@ expected=$(mktemp)
 trap 'rm -f "$expected"' EXIT
 build/release/vantrel_mpfr_reference picture "$expected"
 /usr/bin/python3 -B tests/web/page_test.py build/web "$expected"
+/usr/bin/python3 -B tests/web/explore_test.py build/web build/release
 echo "web.sh: build/web/ passes its tests under node and in headless Chromium"

@@ -30,8 +30,9 @@
     'fingers pinch · arrows pan · + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · ' +
     'D style · P palette · [ ] N · , . M · Ctrl+C Ctrl+V view text · S save';
 
-  // What the page says of itself, for the user and for its tests.
-  const state = {ready: false, threads: 0, finished: false, view: '', note: ''};
+  // What the page says of itself, for the user and for its tests: finished once the canvas shows
+  // the whole picture of the view.
+  const state = {ready: false, isolated: false, threads: 0, finished: false, view: '', note: ''};
   window.vantrelExplorer = state;
 
   let engine = null;
@@ -93,6 +94,7 @@
       command: call('vantrel_page_command', 'number', ['string']),
       setField: call('vantrel_page_set_field', 'number', ['string', 'string']),
       frame: call('vantrel_page_frame', 'number', ['number']),
+      finished: call('vantrel_page_finished', 'number', []),
       pixels: call('vantrel_page_pixels', 'number', []),
       width: call('vantrel_page_width', 'number', []),
       height: call('vantrel_page_height', 'number', []),
@@ -135,6 +137,7 @@
     const [width, height] = canvasSize();
     canvas.width = width;
     canvas.height = height;
+    state.isolated = threaded;
     state.threads = engine.start(width, height, threaded ? 1 : 0);
     for (const name of engine.palettes().split(' ').filter(Boolean)) {
       const option = document.createElement('option');
@@ -290,6 +293,8 @@
     readout.textContent = engine.readout();
     document.title = engine.title();
     state.view = engine.viewText();
+    // An edit makes the picture unfinished at once, before the next frame starts its render.
+    state.finished = engine.finished() !== 0;
     const fields = new Map(state.view.split('&').map(field => field.split('=')));
     for (const [name, control] of [['style', controls.style], ['palette', controls.palette],
                                    ['n', controls.steps], ['m', controls.states]]) {

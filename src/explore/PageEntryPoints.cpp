@@ -118,6 +118,11 @@ EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
     return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0);
 }
 
+EMSCRIPTEN_KEEPALIVE int vantrel_page_finished()
+{
+    return gSession->IsFinished() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vantrel_page_pixels()
 {
     return gSession->Pixels().data();
