@@ -41,8 +41,8 @@ double RowStep(const CView& view)
 }  // namespace
 
 CPageSession::CPageSession(int width, int height, int workers)
-    : workers_(std::max(0, workers)), renderer_(workers_),
-      next_(HomeView(std::max(width, 1), std::max(height, 1)))
+    : next_(HomeView(std::max(width, 1), std::max(height, 1))), renderer_(std::max(0, workers)),
+      workers_(std::max(0, workers))
 {
 }
 
@@ -215,9 +215,15 @@ bool CPageSession::SetField(const std::string& name, const std::string& value)
 {
     // Through the view text, so that a control accepts what a link accepts and refuses the rest
     // with the same words.
+    CViewFields field;
     CViewFields fields;
     std::string error;
-    if (!SplitViewText(::ViewText(next_), fields, error)) {
+    if (name.find_first_of("&=") != std::string::npos || value.find('&') != std::string::npos) {
+        note_ = "not one field of a view: " + name + "=" + value;
+        return false;
+    }
+    if (!SplitViewText(name + "=" + value, field, error) ||
+        !SplitViewText(::ViewText(next_), fields, error)) {
         note_ = error;
         return false;
     }

@@ -94,27 +94,27 @@ public:
 private:
     enum class EGesture { None, Wheel, Pan, Box, Pinch };
 
-    const int workers_;
-    CRenderer renderer_;
+    // The members in the order of their sizes, largest first, so that they pack tightly.
     CView next_;
-    bool atLimit_ = false;
-    std::string note_;
-    EHistory history_ = EHistory::None;
-
-    EGesture gesture_ = EGesture::None;
-    bool gestureVisited_ = false;
+    // The view a gesture started from: each of its frames is computed from it.
     CView gestureStart_;
+    // The view whose picture the canvas showed when the render restarted.
+    CView previewView_;
+    CRenderer renderer_;
+    double wheelNotches_ = 0;
+    double pinchDistance_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::string note_;
+    const int workers_;
+    EHistory history_ = EHistory::None;
+    EGesture gesture_ = EGesture::None;
     int startX_ = 0;
     int startY_ = 0;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
-    double wheelNotches_ = 0;
-    double pinchDistance_ = 0;
-
-    std::vector<std::uint8_t> pixels_;
     std::uint32_t largestCount_ = 0;
+    bool atLimit_ = false;
+    bool gestureVisited_ = false;
     bool finishedShown_ = false;
-    CView shownView_;
-    CView previewView_;
     bool hasPreview_ = false;
 
     void Show(const CViewEdit& edit, bool continuesGesture);
