@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds Vantrel as a web page with Emscripten and tests it: the line tests and the wasm build's
 # columns against GNU MPFR under node, then the page itself in headless Chromium, whose finished
-# canvas must equal the MPFR picture pixel for pixel.
+# canvas must equal the MPFR picture pixel for pixel, and the explorer's page, whose canvas must
+# equal the host's vantrel-explore --render of the same view, isolated or not.
 #
 # SDL2 and GoogleTest for wasm are built once and cached in build/deps/wasm: SDL2 from Debian's
 # libsdl2 source package with emcmake, GoogleTest from /usr/src/googletest. Each is rebuilt when it
 # is missing, when its source version changes, or when its recipe here or the toolchain changes.
 #
 # usage: scripts/web.sh          build build/web/ (index.html, vantrel.js, vantrel.wasm, favicon,
-#                                licence)
-#                                and run its tests
+#                                licence; the explorer's explore.html, its script and its two
+#                                engines) and run its tests
 #        scripts/web.sh build    build build/web/ only
-#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C
+#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
+#                                isolated, so that the explorer renders on a pool of workers
 #        scripts/web.sh bench    build it, then time the page's finished picture against 1280
 #                                bare frames in headless Chromium and print the ratio
 set -euo pipefail
@@ -72,23 +74,27 @@ cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
 rm -rf build/web
 mkdir -p build/web
-for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt; do
+for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt explore.html explore-page.js \
+    explore-engine.js explore-engine.wasm explore-engine-threads.js explore-engine-threads.wasm \
+    explore-engine-threads.worker.js; do
     if [ ! -f "build/wasm/web/$file" ]; then
         echo "web.sh: the build left no build/wasm/web/$file" >&2
         exit 1
     fi
     cp "build/wasm/web/$file" build/web/
 done
-echo "web.sh: the page is build/web/ ($(du -k build/web/vantrel.wasm | cut -f1) KB of wasm)"
+echo "web.sh: the pages are build/web/ ($(du -k build/web/vantrel.wasm | cut -f1) KB of wasm;" \
+    "the explorer's $(du -k build/web/explore-engine.wasm | cut -f1) KB and" \
+    "$(du -k build/web/explore-engine-threads.wasm | cut -f1) KB with threads)"
 
 case "$mode" in
     build)
         exit 0
         ;;
     serve)
-        # Port 0 lets the system pick a free port; the server says the address it listens on, at once
-        # (-u), and logs each request.
-        exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory build/web 0
+        # Port 0 lets the system pick a free port; the server says the address it listens on and
+        # logs each request. -B keeps Python from writing bytecode into the source tree.
+        exec /usr/bin/python3 -B -u scripts/web_serve.py build/web
         ;;
     bench)
         # -B keeps Python from writing bytecode into the source tree.
@@ -100,7 +106,9 @@ esac
 # The host's MPFR evaluation; the host build is configured only if there is none yet, so that the
 # build directory test.sh has just made is reused as it is.
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
-cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference
+# The explorer's page is compared with the host's vantrel-explore --render and its view edits.
+cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference vantrel-explore \
+    vantrel_view_edit
 
 # The line tests and every column of the wasm build against MPFR, under node.
 ctest --preset wasm -j "$jobs"
@@ -109,4 +117,5 @@ expected=$(mktemp)
 trap 'rm -f "$expected"' EXIT
 build/release/vantrel_mpfr_reference picture "$expected"
 /usr/bin/python3 -B tests/web/page_test.py build/web "$expected"
+/usr/bin/python3 -B tests/web/explore_test.py build/web build/release
 echo "web.sh: build/web/ passes its tests under node and in headless Chromium"

@@ -1,3 +1,4 @@
+#include "CExplorerWindow.h"
 #include "CImage.h"
 #include "CRenderer.h"
 #include "PngFile.h"
@@ -98,7 +99,9 @@ int Run(int argc, char** argv)
         {"--palette", "palette", "NAME",
          "The density style's palette: grey, viridis, magma or inferno (default magma)", {}},
     };
-    app.add_option("--render", render, "Render the view into this PNG file, without a window")
+    app.add_option("--render", render,
+                   "Render the view into this PNG file, without a window (without it, the view "
+                   "opens in a window)")
         ->type_name("FILE");
     app.add_option("--view", viewText, "The view as text")->type_name("TEXT");
     app.add_option("--size", size, "The picture's size in pixels (default 1280x720)")
@@ -143,7 +146,11 @@ int Run(int argc, char** argv)
         return Fail((viewText.empty() ? "" : "--view: ") + error);
     }
     if (render.empty()) {
-        return Fail("nothing to do: give --render FILE (see --help)");
+        // The window; SDL2 is started here and nowhere on the way to a rendered file.
+        CSDL video;
+        CExplorerWindow window(video, view, threads);
+        window.Run();
+        return kSuccess;
     }
 
     try {

@@ -92,6 +92,42 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
     }
 }
 
+void CSDL::RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                       const SDL_FRect* destination)
+{
+    if (SDL_RenderCopyF(renderer, texture, source, destination) != 0) {
+        Fatal("CSDL::RenderCopyF");
+    }
+}
+
+void CSDL::SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    if (SDL_SetRenderTarget(renderer, texture) != 0) {
+        Fatal("CSDL::SetRenderTarget");
+    }
+}
+
+void CSDL::SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode)
+{
+    if (SDL_SetTextureBlendMode(texture, mode) != 0) {
+        Fatal("CSDL::SetTextureBlendMode");
+    }
+}
+
+void CSDL::RenderDrawRect(SDL_Renderer* renderer, const SDL_Rect* rect)
+{
+    if (SDL_RenderDrawRect(renderer, rect) != 0) {
+        Fatal("CSDL::RenderDrawRect");
+    }
+}
+
+void CSDL::GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
+{
+    if (SDL_GetRendererOutputSize(renderer, w, h) != 0) {
+        Fatal("CSDL::GetRendererOutputSize");
+    }
+}
+
 void CSDL::DestroyWindow(SDL_Window* window)
 {
     SDL_DestroyWindow(window);
@@ -125,6 +161,41 @@ int CSDL::PollEvent(SDL_Event* event)
 void CSDL::RenderPresent(SDL_Renderer* renderer)
 {
     SDL_RenderPresent(renderer);
+}
+
+int CSDL::WaitEventTimeout(SDL_Event* event, int timeout)
+{
+    return SDL_WaitEventTimeout(event, timeout);
+}
+
+void CSDL::SetWindowTitle(SDL_Window* window, const char* title)
+{
+    SDL_SetWindowTitle(window, title);
+}
+
+void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h)
+{
+    SDL_GetWindowSize(window, w, h);
+}
+
+SDL_Keymod CSDL::GetModState()
+{
+    return SDL_GetModState();
+}
+
+int CSDL::SetClipboardText(const char* text)
+{
+    return SDL_SetClipboardText(text);
+}
+
+char* CSDL::GetClipboardText()
+{
+    return SDL_GetClipboardText();
+}
+
+void CSDL::Free(void* memory)
+{
+    SDL_free(memory);
 }
 
 void CSDL::Fatal(const char* operation)

@@ -19,6 +19,14 @@ public:
     void UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch);
     void RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                     const SDL_Rect* destination);
+    // What the explorer's window needs on top: pictures drawn into textures, scaled to fractional
+    // rectangles and blended, a box outline, and the drawable size in pixels.
+    void RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                     const SDL_FRect* destination);
+    void SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture);
+    void SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode);
+    void RenderDrawRect(SDL_Renderer* renderer, const SDL_Rect* rect);
+    void GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h);
 
     // Forwarders: nothing they could report would change what the program does next.
     void DestroyWindow(SDL_Window* window);
@@ -28,6 +36,15 @@ public:
     void Delay(Uint32 milliseconds);
     int PollEvent(SDL_Event* event);
     void RenderPresent(SDL_Renderer* renderer);
+    // The explorer's forwarders: a failed wait is taken as no event, a failed clipboard call is
+    // said in the window's title by the caller.
+    int WaitEventTimeout(SDL_Event* event, int timeout);
+    void SetWindowTitle(SDL_Window* window, const char* title);
+    void GetWindowSize(SDL_Window* window, int* w, int* h);
+    SDL_Keymod GetModState();
+    int SetClipboardText(const char* text);
+    char* GetClipboardText();
+    void Free(void* memory);
 
     // Prints "Error in <operation> : <SDL's error text>" to standard output and exits with status
     // 1, releasing nothing.

@@ -567,4 +567,80 @@ const char* SDLCALL SDL_GetError(void)
     return fakesdl::Current().error.c_str();
 }
 
+// What only the explorer calls through CSDL; the program's tests never reach them, so they are
+// logged and succeed.
+int SDLCALL SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                            const SDL_FRect* /*dstrect*/)
+{
+    fakesdl::Log("SDL_RenderCopyF", {Pointer(renderer), Pointer(texture), fakesdl::Rect(srcrect)});
+    return 0;
+}
+
+int SDLCALL SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    fakesdl::Log("SDL_SetRenderTarget", {Pointer(renderer), Pointer(texture)});
+    return 0;
+}
+
+int SDLCALL SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode)
+{
+    fakesdl::Log("SDL_SetTextureBlendMode", {Pointer(texture), fakesdl::Decimal(mode)});
+    return 0;
+}
+
+int SDLCALL SDL_RenderDrawRect(SDL_Renderer* renderer, const SDL_Rect* rect)
+{
+    fakesdl::Log("SDL_RenderDrawRect", {Pointer(renderer), fakesdl::Rect(rect)});
+    return 0;
+}
+
+int SDLCALL SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
+{
+    fakesdl::Log("SDL_GetRendererOutputSize", {Pointer(renderer)});
+    *w = 0;
+    *h = 0;
+    return 0;
+}
+
+int SDLCALL SDL_WaitEventTimeout(SDL_Event* /*event*/, int timeout)
+{
+    fakesdl::Log("SDL_WaitEventTimeout", {fakesdl::Decimal(timeout)});
+    return 0;
+}
+
+void SDLCALL SDL_SetWindowTitle(SDL_Window* window, const char* title)
+{
+    fakesdl::Log("SDL_SetWindowTitle", {Pointer(window), fakesdl::Quoted(title)});
+}
+
+void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
+{
+    fakesdl::Log("SDL_GetWindowSize", {Pointer(window)});
+    *w = 0;
+    *h = 0;
+}
+
+SDL_Keymod SDLCALL SDL_GetModState(void)
+{
+    fakesdl::Log("SDL_GetModState", {});
+    return KMOD_NONE;
+}
+
+int SDLCALL SDL_SetClipboardText(const char* text)
+{
+    fakesdl::Log("SDL_SetClipboardText", {fakesdl::Quoted(text)});
+    return 0;
+}
+
+char* SDLCALL SDL_GetClipboardText(void)
+{
+    fakesdl::Log("SDL_GetClipboardText", {});
+    return nullptr;
+}
+
+void SDLCALL SDL_free(void* memory)
+{
+    fakesdl::Log("SDL_free", {Pointer(memory)});
+}
+
 }  // extern "C"

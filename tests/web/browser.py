@@ -60,10 +60,16 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves files and records the path of every request, saying nothing on the terminal; files
     whose names are in SLOW are sent a second late."""
 
-    def __init__(self, *args, requests, slow, **kwargs):
+    def __init__(self, *args, requests, slow, headers, **kwargs):
         self._requests = requests
         self._slow = slow
+        self._headers = headers
         super().__init__(*args, **kwargs)
+
+    def end_headers(self):
+        for name, value in self._headers.items():
+            self.send_header(name, value)
+        super().end_headers()
 
     def do_GET(self):
         if os.path.basename(self.path) in self._slow:
@@ -77,11 +83,18 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self._requests.append((self.path, int(code) if str(code).isdigit() else 0))
 
 
-class StaticServer:
-    """Serves FOLDER under URL path PREFIX (e.g. /a/b/) at 127.0.0.1 on a free port; the files
-    named in SLOW come a second late."""
+# The headers that make a page cross-origin isolated, as scripts/web_serve.py sends them.
+ISOLATION_HEADERS = {
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
+}
 
-    def __init__(self, folder, prefix='/', slow=()):
+
+class StaticServer:
+    """Serves FOLDER under URL path PREFIX (e.g. /a/b/) at 127.0.0.1 on a free port, with HEADERS
+    on every response; the files named in SLOW come a second late."""
+
+    def __init__(self, folder, prefix='/', slow=(), headers=None):
         self.requests = []
         self._root = tempfile.mkdtemp(prefix='vantrel-web-root.')
         parts = [part for part in prefix.split('/') if part]
@@ -93,7 +106,7 @@ class StaticServer:
         else:
             served = os.path.abspath(folder)
         handler = functools.partial(_QuietHandler, directory=served, requests=self.requests,
-                                    slow=set(slow))
+                                    slow=set(slow), headers=dict(headers or {}))
         self._server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = 'http://127.0.0.1:%d/%s' % (self._server.server_port,
                                                ''.join(part + '/' for part in parts))

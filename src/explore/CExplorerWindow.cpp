@@ -1,0 +1,603 @@
+#include "CExplorerWindow.h"
+
+#include "CImage.h"
+#include "CPalette.h"
+#include "PngFile.h"
+#include "ToneMap.h"
+#include "ViewLimit.h"
+#include "ViewText.h"
+#include "ViewTitle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One notch of a wheel zooms by 2^(8/16), the square root of two; a key by two.
+constexpr int kSixteenthsPerNotch = 8;
+constexpr int kSixteenthsPerKey = 16;
+// The arrows move the picture by an eighth of the window.
+constexpr int kArrowFraction = 8;
+// While columns arrive the loop wakes for them at about the display's rate.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr auto kShortMessage = std::chrono::milliseconds(3000);
+constexpr auto kLongMessage = std::chrono::milliseconds(10000);
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+constexpr const char* kHelp =
+    "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
+    "home · Backspace Alt+← back · Alt+→ forward · D style · P palette · [ ] N · , . M · Ctrl+C "
+    "Ctrl+V view text · S save · Ctrl+Q quit";
+
+std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
+           blue;
+}
+
+// b - a in the format, with its sign, as a double: the preview's geometry needs no more.
+double Difference(const Extended& a, const Extended& b)
+{
+    return a < b ? ToDouble(b - a) : -ToDouble(a - b);
+}
+
+// The parameter's step from one pixel column to the next, and the state's from row to row.
+double ColumnStep(const CView& view)
+{
+    const long count = view.SampleCount();
+    return ToDouble(view.r.high - view.r.low) * view.SamplesPerColumn() /
+           static_cast<double>(count > 1 ? count - 1 : 1);
+}
+
+double RowStep(const CView& view)
+{
+    return ToDouble(view.x.high - view.x.low) / (view.height > 1 ? view.height - 1 : 1);
+}
+
+// A name for a saved picture that says its view: vantrel-explore-r2.3-4-x0-1-points.png.
+std::string PictureName(const CView& view, int copy)
+{
+    const auto [r0, r1] = RangeEnds(view.r);
+    const auto [x0, x1] = RangeEnds(view.x);
+    std::string name = "vantrel-explore-r" + r0 + "-" + r1 + "-x" + x0 + "-" + x1 + "-" +
+                       (view.style == EStyle::Points ? "points" : "density");
+    return name + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+}
+
+}  // namespace
+
+CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
+    : sdl_(sdl), renderer_(threads), history_(view), next_(view)
+{
+    sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    title_ = WindowTitle(view, true, false, "");
+    window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                view.width, view.height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    screen_ = sdl_.CreateRenderer(window_, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                      SDL_RENDERER_TARGETTEXTURE);
+}
+
+CExplorerWindow::~CExplorerWindow()
+{
+    renderer_.Cancel();
+    for (SDL_Texture* texture : {exact_, preview_, snapshot_}) {
+        if (texture != nullptr) {
+            sdl_.DestroyTexture(texture);
+        }
+    }
+    sdl_.DestroyRenderer(screen_);
+    sdl_.DestroyWindow(window_);
+    sdl_.Quit();
+}
+
+void CExplorerWindow::Run()
+{
+    // The drawable may have more pixels than the window has points, on a high-density display.
+    int width = 0;
+    int height = 0;
+    sdl_.GetRendererOutputSize(screen_, &width, &height);
+    const CViewEdit sized = Resized(next_, std::max(width, 1), std::max(height, 1));
+    next_ = sized.view;
+    atLimit_ = sized.atLimit;
+    history_.ReplaceCurrent(next_);
+
+    Clock::time_point lastFrame = Clock::now();
+    while (!quit_) {
+        SDL_Event event;
+        const bool busy = !exactShown_ || gesture_ == EGesture::Box;
+        if (!busy) {
+            if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
+                HandleEvent(event);
+            }
+        } else {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                lastFrame + kFrame - Clock::now());
+            if (left.count() > 0 &&
+                sdl_.WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
+                HandleEvent(event);
+            }
+        }
+        while (!quit_ && sdl_.PollEvent(&event) != 0) {
+            HandleEvent(event);
+        }
+        if (quit_) {
+            break;
+        }
+        if (!message_.empty() && Clock::now() >= messageEnd_) {
+            message_.clear();
+        }
+        if (next_ != renderer_.View()) {
+            Restart();
+        }
+        TakeColumns();
+        UpdateTitle();
+        Draw();
+        lastFrame = Clock::now();
+    }
+}
+
+void CExplorerWindow::HandleEvent(const SDL_Event& event)
+{
+    int column = 0;
+    int row = 0;
+    switch (event.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int width = 0;
+            int height = 0;
+            sdl_.GetRendererOutputSize(screen_, &width, &height);
+            if (width > 0 && height > 0 && (width != next_.width || height != next_.height)) {
+                EndGesture();
+                const CViewEdit sized = Resized(next_, width, height);
+                next_ = sized.view;
+                atLimit_ = sized.atLimit;
+                history_.ReplaceCurrent(next_);
+            }
+        }
+        break;
+    case SDL_KEYDOWN:
+        HandleKey(event.key);
+        break;
+    case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        ToPixels(event.button.x, event.button.y, column, row);
+        EndGesture();
+        if (event.button.button == SDL_BUTTON_RIGHT ||
+            (event.button.button == SDL_BUTTON_LEFT && (sdl_.GetModState() & KMOD_SHIFT) != 0)) {
+            gesture_ = EGesture::Box;
+        } else if (event.button.button == SDL_BUTTON_LEFT) {
+            gesture_ = EGesture::Pan;
+        }
+        gestureStart_ = next_;
+        startX_ = pointerX_ = column;
+        startY_ = pointerY_ = row;
+        break;
+    case SDL_MOUSEMOTION:
+        ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
+        if (gesture_ == EGesture::Pan) {
+            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        ToPixels(event.button.x, event.button.y, pointerX_, pointerY_);
+        if (gesture_ == EGesture::Pan) {
+            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
+        } else if (gesture_ == EGesture::Box) {
+            Show(ZoomToBox(next_, startX_, startY_, pointerX_, pointerY_), false);
+        }
+        EndGesture();
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
+{
+    const Uint16 mods = key.keysym.mod;
+    const bool control = (mods & KMOD_CTRL) != 0;
+    const bool alt = (mods & KMOD_ALT) != 0;
+    const bool shift = (mods & KMOD_SHIFT) != 0;
+    const int width = next_.width;
+    const int height = next_.height;
+    const auto back = [this] {
+        EndGesture();
+        if (const std::optional<CView> view = history_.Back()) {
+            next_ = Resized(*view, next_.width, next_.height).view;
+            atLimit_ = false;
+        }
+    };
+    switch (key.keysym.sym) {
+    case SDLK_q:
+        quit_ = quit_ || control;
+        break;
+    case SDLK_c:
+        if (control) {
+            CopyView();
+        }
+        break;
+    case SDLK_v:
+        if (control) {
+            PasteView();
+        }
+        break;
+    case SDLK_LEFT:
+        if (alt) {
+            back();
+        } else {
+            Show(PanByPixels(next_, width / kArrowFraction, 0), false);
+        }
+        break;
+    case SDLK_RIGHT:
+        if (alt) {
+            EndGesture();
+            if (const std::optional<CView> view = history_.Forward()) {
+                next_ = Resized(*view, next_.width, next_.height).view;
+                atLimit_ = false;
+            }
+        } else {
+            Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
+        }
+        break;
+    case SDLK_UP:
+        Show(PanByPixels(next_, 0, height / kArrowFraction), false);
+        break;
+    case SDLK_DOWN:
+        Show(PanByPixels(next_, 0, -(height / kArrowFraction)), false);
+        break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, kSixteenthsPerKey,
+                       EZoomAxes::Both),
+             false);
+        break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, -kSixteenthsPerKey,
+                       EZoomAxes::Both),
+             false);
+        break;
+    case SDLK_HOME:
+    case SDLK_0:
+    case SDLK_KP_0:
+        Show({Home(next_), false}, false);
+        break;
+    case SDLK_BACKSPACE:
+        back();
+        break;
+    case SDLK_d:
+        Show({OtherStyle(next_), atLimit_}, false);
+        break;
+    case SDLK_p:
+        Show({NextPalette(next_), atLimit_}, false);
+        break;
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+        Show({StepsScaled(next_, key.keysym.sym == SDLK_RIGHTBRACKET), atLimit_}, false);
+        break;
+    case SDLK_COMMA:
+    case SDLK_PERIOD:
+        Show({StatesScaled(next_, key.keysym.sym == SDLK_PERIOD), atLimit_}, false);
+        break;
+    case SDLK_s:
+        if (!control) {
+            savePending_ = true;
+            if (exactShown_ && next_ == renderer_.View()) {
+                Save();
+            } else {
+                Say("the picture is saved when it is finished", kLongMessage);
+            }
+        }
+        break;
+    case SDLK_F1:
+    case SDLK_QUESTION:
+        Say(kHelp, kLongMessage);
+        break;
+    case SDLK_SLASH:
+        if (shift) {
+            Say(kHelp, kLongMessage);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
+{
+    float notches = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        notches = -notches;
+    }
+    if (notches == 0) {
+        return;
+    }
+    int column = 0;
+    int row = 0;
+    ToPixels(wheel.mouseX, wheel.mouseY, column, row);
+    const SDL_Keymod mods = sdl_.GetModState();
+    const EZoomAxes axes = (mods & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
+                           : (mods & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
+                                                     : EZoomAxes::Both;
+    // Turns of the wheel at one place add up to one zoom from the view they started at, so the
+    // view after them does not depend on how they were spread over frames.
+    if (gesture_ != EGesture::Wheel || column != startX_ || row != startY_ || axes != wheelAxes_) {
+        EndGesture();
+        gesture_ = EGesture::Wheel;
+        gestureStart_ = next_;
+        startX_ = column;
+        startY_ = row;
+        wheelAxes_ = axes;
+        wheelNotches_ = 0;
+    }
+    const float total = wheelNotches_ + notches;
+    const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
+                                     static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
+    if (!edit.atLimit) {
+        wheelNotches_ = total;
+    }
+    Show(edit, true);
+}
+
+void CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
+{
+    int width = 0;
+    int height = 0;
+    sdl_.GetWindowSize(window_, &width, &height);
+    column = width > 0 ? static_cast<int>(static_cast<long>(x) * next_.width / width) : x;
+    row = height > 0 ? static_cast<int>(static_cast<long>(y) * next_.height / height) : y;
+    column = std::clamp(column, 0, next_.width - 1);
+    row = std::clamp(row, 0, next_.height - 1);
+}
+
+void CExplorerWindow::Show(const CViewEdit& edit, bool continuesGesture)
+{
+    atLimit_ = edit.atLimit;
+    if (!continuesGesture) {
+        EndGesture();
+    }
+    if (edit.view == next_) {
+        return;
+    }
+    next_ = edit.view;
+    if (continuesGesture && gestureVisited_) {
+        history_.ReplaceCurrent(next_);
+    } else {
+        history_.Visit(next_);
+        gestureVisited_ = continuesGesture;
+    }
+}
+
+void CExplorerWindow::Say(const std::string& message, std::chrono::milliseconds how)
+{
+    message_ = message;
+    messageEnd_ = Clock::now() + how;
+}
+
+void CExplorerWindow::EndGesture()
+{
+    gesture_ = EGesture::None;
+    gestureVisited_ = false;
+}
+
+void CExplorerWindow::Restart()
+{
+    const CView shown = renderer_.View();
+    // What is on screen now becomes the preview of the next view, caught in a texture of its size.
+    if (shown.width > 0 && exact_ != nullptr) {
+        if (snapshot_ == nullptr || snapshotWidth_ != shown.width ||
+            snapshotHeight_ != shown.height) {
+            if (snapshot_ != nullptr) {
+                sdl_.DestroyTexture(snapshot_);
+            }
+            snapshot_ = sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, shown.width, shown.height);
+        }
+        sdl_.SetRenderTarget(screen_, snapshot_);
+        sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
+        sdl_.RenderClear(screen_);
+        DrawPicture();
+        sdl_.SetRenderTarget(screen_, nullptr);
+        std::swap(snapshot_, preview_);
+        // The texture left to catch the next picture is the old preview, of the old preview's size.
+        snapshotWidth_ = hasPreview_ ? previewView_.width : 0;
+        snapshotHeight_ = hasPreview_ ? previewView_.height : 0;
+        previewView_ = shown;
+        hasPreview_ = true;
+    }
+    if (exact_ == nullptr || next_.width != textureWidth_ || next_.height != textureHeight_) {
+        if (exact_ != nullptr) {
+            sdl_.DestroyTexture(exact_);
+        }
+        exact_ = sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    next_.width, next_.height);
+        textureWidth_ = next_.width;
+        textureHeight_ = next_.height;
+    }
+    renderer_.Start(next_);
+    // Missing columns are transparent, so that the preview shows through them.
+    pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
+    largestCount_ = 0;
+    exactShown_ = false;
+    sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_BLEND);
+    sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), next_.width * 4);
+}
+
+void CExplorerWindow::TakeColumns()
+{
+    const std::vector<int> columns = renderer_.TakeFinishedColumns();
+    const CView& view = renderer_.View();
+    if (renderer_.IsFinished()) {
+        if (exactShown_) {
+            return;
+        }
+        // The finished picture from the same code as --render, so that the two are equal.
+        const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        const std::vector<std::uint8_t>& bytes = image.Bytes();
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            pixels_[i] = image.Channels() == 1
+                             ? Word(bytes[i], bytes[i], bytes[i])
+                             : Word(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+        }
+        sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_NONE);
+        sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+        exactShown_ = true;
+        if (savePending_) {
+            Save();
+        }
+        return;
+    }
+    if (columns.empty()) {
+        return;
+    }
+    const std::vector<std::uint32_t>& counts = renderer_.Counts();
+    const auto height = static_cast<std::size_t>(view.height);
+    const auto width = static_cast<std::size_t>(view.width);
+    const CPalette* palette = CPalette::Find(view.palette);
+    if (view.style == EStyle::Density) {
+        // Until the picture is finished, the tone map is against the largest count so far.
+        for (const int column : columns) {
+            const auto first = counts.begin() + static_cast<long>(column * height);
+            largestCount_ = std::max(largestCount_, *std::max_element(first, first + static_cast<long>(height)));
+        }
+    }
+    for (const int column : columns) {
+        for (std::size_t row = 0; row < height; ++row) {
+            const std::uint32_t count = counts[column * height + row];
+            std::uint32_t word = kOpaque;
+            if (view.style == EStyle::Points) {
+                word = count != 0 ? 0xFFFFFFFFu : kOpaque;
+            } else if (palette != nullptr) {
+                const CRgb colour = palette->Colour(ToneLevel(count, largestCount_));
+                word = Word(colour.red, colour.green, colour.blue);
+            }
+            pixels_[row * width + static_cast<std::size_t>(column)] = word;
+        }
+    }
+    sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+}
+
+void CExplorerWindow::DrawPicture()
+{
+    const CView& view = renderer_.View();
+    if (!exactShown_ && hasPreview_) {
+        // The old picture where its values lie in the new view's pixels.
+        const double columnStep = ColumnStep(view);
+        const double rowStep = RowStep(view);
+        SDL_FRect area;
+        area.x = static_cast<float>(Difference(view.r.low, previewView_.r.low) / columnStep);
+        area.w = static_cast<float>(previewView_.width * ColumnStep(previewView_) / columnStep);
+        area.y = static_cast<float>(Difference(previewView_.x.high, view.x.high) / rowStep);
+        area.h = static_cast<float>(previewView_.height * RowStep(previewView_) / rowStep);
+        // A preview blown up past any use, after a deep zoom, is left out.
+        constexpr float kFar = 1e7f;
+        if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&
+            area.h < kFar && area.w > 0 && area.h > 0) {
+            sdl_.RenderCopyF(screen_, preview_, nullptr, &area);
+        }
+    }
+    sdl_.RenderCopy(screen_, exact_, nullptr, nullptr);
+}
+
+void CExplorerWindow::Draw()
+{
+    sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
+    sdl_.RenderClear(screen_);
+    if (exact_ != nullptr) {
+        DrawPicture();
+    }
+    if (gesture_ == EGesture::Box) {
+        const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
+                              std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};
+        sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
+        sdl_.RenderDrawRect(screen_, &box);
+    }
+    sdl_.RenderPresent(screen_);
+}
+
+void CExplorerWindow::UpdateTitle()
+{
+    const std::string title =
+        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_);
+    if (title != title_) {
+        title_ = title;
+        sdl_.SetWindowTitle(window_, title_.c_str());
+    }
+}
+
+void CExplorerWindow::Save()
+{
+    savePending_ = false;
+    const CView& view = renderer_.View();
+    // The name is taken by creating the file, so no picture is ever written over another.
+    for (int copy = 1; copy < 1000; ++copy) {
+        const std::string path = PictureName(view, copy);
+        std::FILE* reserved = std::fopen(path.c_str(), "wx");
+        if (reserved == nullptr) {
+            continue;
+        }
+        std::fclose(reserved);
+        std::string error;
+        if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts()), ViewText(view), error)) {
+            std::remove(path.c_str());
+            Say("not saved: " + error, kLongMessage);
+        } else {
+            Say("saved " + path, kLongMessage);
+        }
+        return;
+    }
+    Say("not saved: no free name for the picture in this folder", kLongMessage);
+}
+
+void CExplorerWindow::CopyView()
+{
+    if (sdl_.SetClipboardText(ViewText(next_).c_str()) != 0) {
+        Say("the view could not be copied to the clipboard", kShortMessage);
+    } else {
+        Say("view copied", kShortMessage);
+    }
+}
+
+void CExplorerWindow::PasteView()
+{
+    char* text = sdl_.GetClipboardText();
+    std::string pasted = text != nullptr ? text : "";
+    sdl_.Free(text);
+    // A text copied from a terminal or an editor often ends in a line break.
+    const std::size_t end = pasted.find_last_not_of(" \t\r\n");
+    pasted = end == std::string::npos ? std::string() : pasted.substr(0, end + 1);
+    const std::size_t start = pasted.find_first_not_of(" \t\r\n");
+    pasted = start == std::string::npos ? std::string() : pasted.substr(start);
+    CView view;
+    std::string error;
+    if (pasted.empty()) {
+        Say("the clipboard holds no view", kLongMessage);
+    } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
+        Say("the clipboard holds no view: " + error, kLongMessage);
+    } else {
+        Show({view, LimitOf(view).Reached()}, false);
+    }
+}
+
+int CExplorerWindow::IdleTimeout() const
+{
+    if (message_.empty()) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0)) + 1;
+}

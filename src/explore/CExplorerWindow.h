@@ -1,0 +1,96 @@
+#pragma once
+
+#include "CRenderer.h"
+#include "CView.h"
+#include "CViewHistory.h"
+#include "ViewEdits.h"
+#include "gfx/CSDL.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The explorer's window: it turns the user's input into views and shows what the renderer
+// computes for them. Every frame takes all pending events into one next view; when that differs
+// from the view being rendered, the renderer starts it once, and the picture on screen until then
+// is kept, moved and scaled to the new view, under the new view's columns as they finish. Once
+// every column is in, the window shows exactly the picture that --render writes. With nothing to
+// render and nothing to show, the window sleeps on the event queue.
+class CExplorerWindow {
+public:
+    // Opens the window at the view's size, through sdl, whose failures end the process.
+    CExplorerWindow(CSDL& sdl, const CView& view, int threads);
+    ~CExplorerWindow();
+    CExplorerWindow(const CExplorerWindow&) = delete;
+    CExplorerWindow& operator=(const CExplorerWindow&) = delete;
+
+    // Shows views until the user quits: Ctrl+Q, the window's close button, SIGINT or SIGTERM.
+    void Run();
+
+private:
+    // A gesture in progress: the view it started from, so that each frame's view is computed from
+    // that one, and not from the last frame's, whatever the frames' number.
+    enum class EGesture { None, Wheel, Pan, Box };
+
+    CSDL& sdl_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* screen_ = nullptr;
+    // The exact columns of the view rendered, transparent where a column is missing.
+    SDL_Texture* exact_ = nullptr;
+    // The picture shown before the last change, and a texture to catch the next one in.
+    SDL_Texture* preview_ = nullptr;
+    SDL_Texture* snapshot_ = nullptr;
+    CView previewView_;
+    bool hasPreview_ = false;
+    int snapshotWidth_ = 0;
+    int snapshotHeight_ = 0;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    std::uint32_t largestCount_ = 0;
+    bool exactShown_ = false;
+
+    CRenderer renderer_;
+    CViewHistory history_;
+    // The view the events of this frame have led to.
+    CView next_;
+    bool atLimit_ = false;
+    bool quit_ = false;
+    bool savePending_ = false;
+    std::string message_;
+    std::chrono::steady_clock::time_point messageEnd_;
+    std::string title_;
+
+    EGesture gesture_ = EGesture::None;
+    bool gestureVisited_ = false;
+    CView gestureStart_;
+    int startX_ = 0;
+    int startY_ = 0;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    EZoomAxes wheelAxes_ = EZoomAxes::Both;
+    float wheelNotches_ = 0;
+
+    void HandleEvent(const SDL_Event& event);
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleWheel(const SDL_MouseWheelEvent& wheel);
+    // A window position in drawable pixels.
+    void ToPixels(int x, int y, int& column, int& row);
+    // A view the user chose as a new step of the history, or the next frame of a gesture.
+    void Show(const CViewEdit& edit, bool continuesGesture);
+    void Say(const std::string& message, std::chrono::milliseconds how);
+    void EndGesture();
+
+    // Starts rendering next_, catching the picture on screen as the preview.
+    void Restart();
+    void TakeColumns();
+    void Draw();
+    void DrawPicture();
+    void UpdateTitle();
+    void Save();
+    void CopyView();
+    void PasteView();
+    // How long the loop may sleep on the event queue: -1 for as long as nothing happens.
+    int IdleTimeout() const;
+};
