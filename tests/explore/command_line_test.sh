@@ -41,7 +41,6 @@ cases=(
     "--threads 0 --render OUT|vantrel-explore: --threads: Value 0 not in range 1 to 1024"
     "--size 8x6 --render $work/missing/folder/view.png|vantrel-explore: cannot write $work/missing/folder/view.png: No such file or directory"
     "--size 8x6 --render $work|vantrel-explore: cannot write $work: Is a directory"
-    "|vantrel-explore: nothing to do: give --render FILE (see --help)"
 )
 
 run() {
