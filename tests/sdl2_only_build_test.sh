@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the program alone, without its tests, tools and benchmarks, in a fresh
-# tree where CMake may not find X11, libpng, GoogleTest or Google Benchmark: the program needs
-# SDL2 and nothing else, and the built program loads no X11, libpng or MPFR library itself.
+# Configures and builds the program alone, without its tests, tools, benchmarks and the explorer,
+# in a fresh tree where CMake may not find X11, libpng, GoogleTest or Google Benchmark: the program
+# needs SDL2 and nothing else, and the built program loads no X11, libpng or MPFR library itself.
 #
 # usage: sdl2_only_build_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
@@ -17,7 +17,7 @@ fail() {
 }
 
 "$cmake" -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCHMARKS=OFF \
+    -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_BUILD_EXPLORER=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; fail "configuring failed"; }
