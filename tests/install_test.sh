@@ -3,10 +3,13 @@
 # vantrel and vantrel-explore, runnable, and for each a valid menu entry that starts it under the
 # Education, Science and Math categories.
 #
-# usage: install_test.sh CMAKE BUILD_DIR
+# usage: install_test.sh CMAKE BUILD_DIR [LAUNCHER...]
+# (LAUNCHER: the emulator that runs a cross build's programs, such as qemu-aarch64)
 set -euo pipefail
 cmake=$1
 build=$2
+shift 2
+launcher=("$@")
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -62,7 +65,7 @@ check_program vantrel "Vantrel"
 check_program vantrel-explore "Vantrel Explorer"
 
 # The installed explorer runs from the prefix: its help goes to standard output with status 0.
-help=$("$prefix/bin/vantrel-explore" --help 2>&1) || fail "bin/vantrel-explore --help exits with status $?"
+help=$("${launcher[@]}" "$prefix/bin/vantrel-explore" --help 2>&1) || fail "bin/vantrel-explore --help exits with status $?"
 grep -q -- '--render FILE' <<<"$help" || fail "bin/vantrel-explore --help names no --render: $help"
 
 echo "install test: bin/vantrel, bin/vantrel-explore and their menu entries are in place and valid"
