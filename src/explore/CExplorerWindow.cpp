@@ -135,8 +135,9 @@ void CExplorerWindow::Run()
             Restart();
         }
         TakeColumns();
-        UpdateTitle();
+        // The title follows the frame, so that it never says a picture is done before it shows.
         Draw();
+        UpdateTitle();
         lastFrame = Clock::now();
     }
 }
@@ -166,7 +167,11 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         }
         break;
     case SDL_KEYDOWN:
+        keyModifiers_ = event.key.keysym.mod;
         HandleKey(event.key);
+        break;
+    case SDL_KEYUP:
+        keyModifiers_ = event.key.keysym.mod;
         break;
     case SDL_MOUSEWHEEL:
         HandleWheel(event.wheel);
@@ -175,7 +180,7 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         ToPixels(event.button.x, event.button.y, column, row);
         EndGesture();
         if (event.button.button == SDL_BUTTON_RIGHT ||
-            (event.button.button == SDL_BUTTON_LEFT && (sdl_.GetModState() & KMOD_SHIFT) != 0)) {
+            (event.button.button == SDL_BUTTON_LEFT && (keyModifiers_ & KMOD_SHIFT) != 0)) {
             gesture_ = EGesture::Box;
         } else if (event.button.button == SDL_BUTTON_LEFT) {
             gesture_ = EGesture::Pan;
@@ -328,10 +333,9 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     int column = 0;
     int row = 0;
     ToPixels(wheel.mouseX, wheel.mouseY, column, row);
-    const SDL_Keymod mods = sdl_.GetModState();
-    const EZoomAxes axes = (mods & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
-                           : (mods & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
-                                                     : EZoomAxes::Both;
+    const EZoomAxes axes = (keyModifiers_ & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
+                           : (keyModifiers_ & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
+                                                              : EZoomAxes::Both;
     // Turns of the wheel at one place add up to one zoom from the view they started at, so the
     // view after them does not depend on how they were spread over frames.
     if (gesture_ != EGesture::Wheel || column != startX_ || row != startY_ || axes != wheelAxes_) {
