@@ -117,6 +117,15 @@ public:
         Move(x1, y1);
         Button(button, false);
     }
+    // Below and to the right of the window, on the screen still.
+    void ParkPointer()
+    {
+        const std::optional<WindowArea> area = window_->Area();
+        if (area) {
+            input_->MovePointer(area->x + area->width + 20, area->y + area->height + 20);
+            input_->Sync();
+        }
+    }
     const ShownWindow& Window() const { return *window_; }
     UserInput& Input() { return *input_; }
 
@@ -138,8 +147,16 @@ public:
     // Ctrl+C, then the clipboard's text once it is `expected`, or the last text seen.
     std::string CopiedView(const std::string& expected)
     {
+        // SDL 2.26 on Wayland offers the selection with the serial of the last key that typed a
+        // character or the last button, and with none it offers nothing: x does nothing in the
+        // window.
+        Tap("x");
         Tap("c", "Control_L");
         const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (std::chrono::steady_clock::now() < deadline &&
+               window_->Title().value_or("").find("view copied") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         std::string last;
         while (std::chrono::steady_clock::now() < deadline) {
             last = run_.Display().Clipboard().value_or("");
@@ -184,6 +201,8 @@ Picture HeadlessRender(const std::string& text, int width, int height, std::stri
     if (!explorer.WaitUntilRendered()) {
         return ::testing::AssertionFailure() << "the picture never finished\n" << explorer.Run().Describe();
     }
+    // A compositor draws the pointer into its output: it waits outside the window meanwhile.
+    explorer.ParkPointer();
     PictureDifference difference;
     std::optional<Picture> readback;
     for (int attempt = 0; attempt < kReadbacks; ++attempt) {
@@ -193,6 +212,7 @@ Picture HeadlessRender(const std::string& text, int width, int height, std::stri
             std::string chunk;
             difference = ComparePictures(HeadlessRender(text, area->width, area->height, chunk), *readback);
             if (difference.Equal()) {
+                explorer.Move(kWidth / 2, kHeight / 2);
                 return ::testing::AssertionSuccess();
             }
         }

@@ -568,6 +568,9 @@ void CExplorerWindow::Save()
 
 void CExplorerWindow::CopyView()
 {
+    // FIXME: SDL 2.26 on Wayland offers the selection with the serial of the last key that typed
+    // a character or the last button pressed; when the window has had neither, as after wheel
+    // turns and arrows alone, the compositor never gets the text.
     if (sdl_.SetClipboardText(ViewText(next_).c_str()) != 0) {
         Say("the view could not be copied to the clipboard", kShortMessage);
     } else {
