@@ -144,9 +144,11 @@ public:
         return false;
     }
 
-    // Ctrl+C, then the clipboard's text once it is `expected`, or the last text seen.
-    std::string CopiedView(const std::string& expected)
+    // Ctrl+C, then the text that the clipboard holds once the window says it copied the view:
+    // the first that differs from what the clipboard held before.
+    std::string CopiedView()
     {
+        const std::string before = run_.Display().Clipboard().value_or("");
         // SDL 2.26 on Wayland offers the selection with the serial of the last key that typed a
         // character or the last button, and with none it offers nothing: x does nothing in the
         // window.
@@ -157,15 +159,12 @@ public:
                window_->Title().value_or("").find("view copied") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::string last;
-        while (std::chrono::steady_clock::now() < deadline) {
-            last = run_.Display().Clipboard().value_or("");
-            if (last == expected) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string copied = before;
+        while (copied == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            copied = run_.Display().Clipboard().value_or(before);
         }
-        return last;
+        return copied;
     }
 
 private:
@@ -309,7 +308,7 @@ TEST_P(ExplorerInteraction, LeadsToThePredictedViewAndItsExactPicture)
         }
         EXPECT_NE(title.find(interaction.titleSays), std::string::npos) << title;
     }
-    ASSERT_EQ(explorer.CopiedView(expected), expected) << explorer.Run().Describe();
+    ASSERT_EQ(explorer.CopiedView(), expected) << explorer.Run().Describe();
     EXPECT_TRUE(ShowsTheRenderOf(explorer, expected));
 
     explorer.Tap("q", "Control_L");
@@ -413,13 +412,13 @@ TEST_P(ExplorerWindow, AFloodOfWheelTurnsAddsUpWithFlatMemory)
     explorer.Move(150, 100);
     Flood(explorer, 3);
     const std::string zoomed = ViewText(ZoomAbout(start, 150, 100, 3 * kSixteenthsPerNotch, EZoomAxes::Both).view);
-    ASSERT_EQ(explorer.CopiedView(zoomed), zoomed) << explorer.Run().Describe();
+    ASSERT_EQ(explorer.CopiedView(), zoomed) << explorer.Run().Describe();
     ASSERT_TRUE(explorer.WaitUntilRendered());
     const long afterOne = ResidentBytes(pid);
 
     // The turns of one place are one gesture: three notches back give the start view exactly.
     Flood(explorer, -3);
-    ASSERT_EQ(explorer.CopiedView(ViewText(start)), ViewText(start)) << explorer.Run().Describe();
+    ASSERT_EQ(explorer.CopiedView(), ViewText(start)) << explorer.Run().Describe();
     EXPECT_TRUE(ShowsTheRenderOf(explorer, ViewText(start)));
     const long afterTwo = ResidentBytes(pid);
 
