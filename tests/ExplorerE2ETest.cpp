@@ -71,6 +71,20 @@ public:
             return ::testing::AssertionFailure() << "the first picture never finished\n" << run_.Describe();
         }
         Move(kWidth / 2, kHeight / 2);
+        // A compositor hands a new keyboard's keymap to the window with its first key, and keys
+        // before the window has it are lost: F1, again until the help shows in the title, tells
+        // when keys arrive.
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        for (int tap = 0; window_->Title().value_or("").find("wheel zoom") == std::string::npos;
+             ++tap) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure() << "F1 showed no help\n" << run_.Describe();
+            }
+            if (tap % 25 == 0) {
+                Tap("F1");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return ::testing::AssertionSuccess();
     }
 

@@ -26,6 +26,7 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kShortMessage = std::chrono::milliseconds(3000);
 constexpr auto kLongMessage = std::chrono::milliseconds(10000);
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr auto kIdleWake = std::chrono::milliseconds(500);
 
 constexpr const char* kHelp =
     "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
@@ -601,10 +602,15 @@ void CExplorerWindow::PasteView()
 
 int CExplorerWindow::IdleTimeout() const
 {
-    if (message_.empty()) {
-        return -1;
+    // SDL2 turns SIGINT and SIGTERM into a quit event only when it pumps events: a signal that
+    // comes between its last pump and the start of its wait would be noticed only at the next
+    // event, which may never come. So the idle loop wakes now and then, which costs no
+    // measurable time.
+    long long wait = kIdleWake.count();
+    if (!message_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ -
+                                                                                Clock::now());
+        wait = std::min(wait, std::max<long long>(left.count(), 0) + 1);
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 0)) + 1;
+    return static_cast<int>(wait);
 }

@@ -94,6 +94,6 @@ private:
     void Save();
     void CopyView();
     void PasteView();
-    // How long the loop may sleep on the event queue: -1 for as long as nothing happens.
+    // How long the loop may sleep on the event queue while nothing happens.
     int IdleTimeout() const;
 };
