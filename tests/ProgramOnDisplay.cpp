@@ -34,11 +34,12 @@ std::string ProgramPath()
     return program != nullptr && *program != '\0' ? program : VANTREL_PROGRAM_PATH;
 }
 
-std::vector<std::string> CommandLine(const std::vector<std::string>& arguments)
+std::vector<std::string> CommandLine(const std::vector<std::string>& arguments,
+                                     const std::string& program = ProgramPath())
 {
     const char* launcher = std::getenv("VANTREL_E2E_LAUNCHER");
     std::vector<std::string> command = Words(launcher != nullptr ? launcher : "");
-    command.push_back(ProgramPath());
+    command.push_back(program);
     command.front() = FindOnPath(command.front());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
@@ -53,9 +54,10 @@ bool IsWindowsProgram(const std::string& path)
 }
 
 LaunchOptions OnDisplay(const TestDisplay& display, const std::vector<std::string>& command,
-                        const Environment& environment)
+                        const Environment& environment, const std::string& workingDirectory = "")
 {
     LaunchOptions options;
+    options.workingDirectory = workingDirectory;
     options.arguments.assign(command.begin() + 1, command.end());
     // Nothing from the test runner's own session may steer the program elsewhere.
     options.unsetEnvironment = {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"};
@@ -105,6 +107,16 @@ ProgramOnDisplay::ProgramOnDisplay(DisplayKind kind, const Environment& environm
       windowsProgram_(IsWindowsProgram(ProgramPath())),
       display_(StartDisplay(kind)),
       program_(command_.front(), OnDisplay(*display_, command_, environment))
+{
+}
+
+ProgramOnDisplay::ProgramOnDisplay(const std::string& program, const TitleMatch& title,
+                                   DisplayKind kind, const std::vector<std::string>& arguments,
+                                   const std::string& workingDirectory)
+    : command_(CommandLine(arguments, program)),
+      windowsProgram_(IsWindowsProgram(program)),
+      display_(StartDisplay(kind, title)),
+      program_(command_.front(), OnDisplay(*display_, command_, {}, workingDirectory))
 {
 }
 

@@ -44,6 +44,11 @@ public:
     explicit ProgramOnDisplay(DisplayKind kind = DisplayKind::kX11,
                               const Environment& environment = {},
                               const std::vector<std::string>& arguments = {});
+    // Another program of the project, such as the explorer, whose window has a title that
+    // matches; it runs in `workingDirectory` when that is given.
+    ProgramOnDisplay(const std::string& program, const TitleMatch& title, DisplayKind kind,
+                     const std::vector<std::string>& arguments,
+                     const std::string& workingDirectory = "");
 
     TestDisplay& Display();
     ChildProcess& Program();

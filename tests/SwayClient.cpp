@@ -149,7 +149,15 @@ std::optional<std::string> SwayClient::Run(const std::string& program,
     return tool.StandardOutput();
 }
 
-std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::string& title)
+namespace {
+
+// The object of the window whose title matches, with its rect and its name.
+struct TreeWindow {
+    std::size_t rect = 0;
+    std::string name;
+};
+
+std::optional<TreeWindow> FindInTree(const std::string& tree, const TitleMatch& title)
 {
     // One pass over the JSON that notes, for every key, the object it belongs to; sway's key
     // order differs between its versions, so the window's "rect" is looked up in the object whose
@@ -157,6 +165,7 @@ std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::s
     std::vector<std::size_t> open;
     std::optional<std::size_t> window;
     std::map<std::size_t, std::size_t> rects;
+    std::map<std::size_t, std::string> names;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const char c = tree[i];
         if (c == '{' || c == '[') {
@@ -173,8 +182,10 @@ std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::s
                     rects[open.back()] = colon;
                 } else if (key == "name" && value != std::string::npos && tree[value] == '"') {
                     std::size_t valueEnd = value + 1;
-                    if (StringAt(tree, value, valueEnd) == title) {
+                    const std::string name = StringAt(tree, value, valueEnd);
+                    if (title.Matches(name)) {
                         window = open.back();
+                        names[open.back()] = name;
                     }
                 }
             }
@@ -184,7 +195,24 @@ std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::s
     if (!window || rects.count(*window) == 0) {
         return std::nullopt;
     }
-    const std::size_t rect = rects[*window];
+    return TreeWindow{rects[*window], names[*window]};
+}
+
+}  // namespace
+
+std::optional<std::string> FindTitleInTree(const std::string& tree, const TitleMatch& title)
+{
+    const std::optional<TreeWindow> window = FindInTree(tree, title);
+    return window ? std::optional<std::string>(window->name) : std::nullopt;
+}
+
+std::optional<WindowArea> FindWindowInTree(const std::string& tree, const TitleMatch& title)
+{
+    const std::optional<TreeWindow> window = FindInTree(tree, title);
+    if (!window) {
+        return std::nullopt;
+    }
+    const std::size_t rect = window->rect;
     const std::optional<int> x = NumberAfter(tree, "x", rect);
     const std::optional<int> y = NumberAfter(tree, "y", rect);
     const std::optional<int> width = NumberAfter(tree, "width", rect);

@@ -31,6 +31,8 @@ private:
     std::string ipcSocket_;
 };
 
-// The area of the window whose title is exactly `title` in a layout tree as swaymsg gives it;
-// nothing when no node has that title.
-std::optional<WindowArea> FindWindowInTree(const std::string& tree, const std::string& title);
+// The area of the window whose title matches in a layout tree as swaymsg gives it; nothing when
+// no node has such a title.
+std::optional<WindowArea> FindWindowInTree(const std::string& tree, const TitleMatch& title);
+// The title of the window that the match finds, as the tree holds it.
+std::optional<std::string> FindTitleInTree(const std::string& tree, const TitleMatch& title);

@@ -1,6 +1,7 @@
 #include "SwayDisplay.h"
 
 #include "ProgramOnDisplay.h"
+#include "SwayInput.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,7 +29,8 @@ const char* const kConfiguration =
     "default_floating_border none\n"
     "xwayland disable\n"
     // Tiled, the window would take the tile's size and SDL2 would stretch the picture to it.
-    "for_window [title=\"^Vantrel$\"] floating enable, border none, move position 0 0\n";
+    "for_window [title=\"^Vantrel$\"] floating enable, border none, move position 0 0\n"
+    "for_window [title=\"^Vantrel Explorer\"] floating enable, border none, move position 0 0\n";
 
 std::string MakeRuntimeDirectory()
 {
@@ -53,7 +56,8 @@ std::string SocketIn(const std::string& directory, const std::string& prefix)
 
 }  // namespace
 
-SwayDisplay::SwayDisplay() : runtimeDirectory_(MakeRuntimeDirectory())
+SwayDisplay::SwayDisplay(TitleMatch title)
+    : title_(std::move(title)), runtimeDirectory_(MakeRuntimeDirectory())
 {
     const std::string configuration = runtimeDirectory_ + "/config";
     std::ofstream(configuration) << kConfiguration;
@@ -139,7 +143,7 @@ void SwayDisplay::Prepare(LaunchOptions& options) const
 const ShownWindow* SwayDisplay::WaitForWindow(ChildProcess& program)
 {
     if (!window_) {
-        window_ = std::make_unique<SwayWindow>(*client_, "Vantrel");
+        window_ = std::make_unique<SwayWindow>(*client_, title_);
     }
     // The window is found by its title, so one that takes another's place is found the same way.
     const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
@@ -161,4 +165,34 @@ void SwayDisplay::Kill()
 const SwayClient& SwayDisplay::Client() const
 {
     return *client_;
+}
+
+std::unique_ptr<UserInput> SwayDisplay::Input()
+{
+    return std::make_unique<SwayInput>(client_->RuntimeDirectory() + "/" +
+                                       client_->WaylandDisplay());
+}
+
+std::optional<std::string> SwayDisplay::Clipboard() const
+{
+    LaunchOptions options;
+    options.arguments = {"--no-newline"};
+    Prepare(options);
+    ChildProcess paste(FindOnPath("wl-paste"), options);
+    const std::optional<ExitStatus> status = paste.Wait(kWindowTimeout);
+    if (!status || !status->Exited() || status->Code() != 0) {
+        return std::nullopt;
+    }
+    return paste.StandardOutput();
+}
+
+bool SwayDisplay::SetClipboard(const std::string& text) const
+{
+    // wl-copy stays in the background to hand the text out.
+    LaunchOptions options;
+    options.arguments = {text};
+    Prepare(options);
+    ChildProcess copy(FindOnPath("wl-copy"), options);
+    const std::optional<ExitStatus> status = copy.Wait(kWindowTimeout);
+    return status && status->Exited() && status->Code() == 0;
 }

@@ -9,14 +9,14 @@
 #include <string>
 
 // A private headless sway, drawing with its software renderer into one 1280 × 720 output at scale
-// 1, with no XWayland, no input devices and no borders; a window titled "Vantrel" floats at the
-// output's top left corner at the size it asks for, so the output shows it pixel for pixel. Sway
+// 1, with no XWayland, no input devices and no borders; a window titled "Vantrel", or "Vantrel
+// Explorer" and more, floats at the output's top left corner at the size it asks for, so the output shows it pixel for pixel. Sway
 // refuses to run as root: as root it runs as nobody, in a runtime directory of its own that
 // nobody owns, and the program, swaymsg and grim reach it there as root. The directory is removed
 // with the server.
 class SwayDisplay : public TestDisplay {
 public:
-    SwayDisplay();
+    explicit SwayDisplay(TitleMatch title = "Vantrel");
     ~SwayDisplay() override;
     SwayDisplay(const SwayDisplay&) = delete;
     SwayDisplay& operator=(const SwayDisplay&) = delete;
@@ -28,7 +28,14 @@ public:
 
     const SwayClient& Client() const;
 
+    // Through a virtual pointer and keyboard of the test's own; the clipboard through wl-paste and
+    // wl-copy.
+    std::unique_ptr<UserInput> Input() override;
+    std::optional<std::string> Clipboard() const override;
+    bool SetClipboard(const std::string& text) const override;
+
 private:
+    TitleMatch title_;
     std::string runtimeDirectory_;
     std::unique_ptr<ChildProcess> sway_;
     std::unique_ptr<SwayClient> client_;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-SwayWindow::SwayWindow(const SwayClient& sway, std::string title)
+SwayWindow::SwayWindow(const SwayClient& sway, TitleMatch title)
     : sway_(sway), title_(std::move(title))
 {
 }
@@ -21,5 +21,17 @@ std::optional<Picture> SwayWindow::ReadPixels() const
 
 void SwayWindow::RequestClose() const
 {
-    sway_.Command("[title=\"^" + title_ + "$\"] kill");
+    sway_.Command("[title=\"" + title_.Pattern() + "\"] kill");
+}
+
+std::optional<std::string> SwayWindow::Title() const
+{
+    const std::optional<std::string> tree = sway_.Tree();
+    return tree ? FindTitleInTree(*tree, title_) : std::nullopt;
+}
+
+bool SwayWindow::Resize(int width, int height) const
+{
+    return sway_.Command("[title=\"" + title_.Pattern() + "\"] resize set " +
+                         std::to_string(width) + " " + std::to_string(height));
 }

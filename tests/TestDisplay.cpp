@@ -39,13 +39,13 @@ void PrintTo(DisplayKind kind, std::ostream* out)
     *out << NameOf(kind);
 }
 
-std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind)
+std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind, const TitleMatch& title)
 {
     switch (kind) {
     case DisplayKind::kX11:
-        return std::make_unique<XvfbDisplay>();
+        return std::make_unique<XvfbDisplay>(title);
     case DisplayKind::kWayland:
-        return std::make_unique<SwayDisplay>();
+        return std::make_unique<SwayDisplay>(title);
     case DisplayKind::kNone:
         break;
     }

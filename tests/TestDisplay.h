@@ -2,9 +2,12 @@
 
 #include "ChildProcess.h"
 #include "ShownWindow.h"
+#include "UserInput.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 // The displays the end-to-end tests start the program on: none at all, a private Xvfb, or a
 // private headless sway, the Wayland compositor.
@@ -33,7 +36,17 @@ public:
 
     // Ends the server at once, as if it crashed; its clients lose their connection.
     virtual void Kill() = 0;
+
+    // Pointer and keyboard input that reaches the program as a user's does; null where there is
+    // no display. Throws std::runtime_error when the server offers no way to inject input.
+    virtual std::unique_ptr<UserInput> Input() { return nullptr; }
+
+    // The text on the clipboard, as another program pastes it; nothing when none is offered.
+    virtual std::optional<std::string> Clipboard() const { return std::nullopt; }
+    // Puts a text on the clipboard, as another program copies it; whether that worked.
+    virtual bool SetClipboard(const std::string& /*text*/) const { return false; }
 };
 
-// Throws std::runtime_error, with the server's own messages, when it does not come up.
-std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind);
+// Throws std::runtime_error, with the server's own messages, when it does not come up. The
+// program's window is the one whose title matches.
+std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind, const TitleMatch& title = "Vantrel");

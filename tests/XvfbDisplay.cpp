@@ -1,6 +1,14 @@
 #include "XvfbDisplay.h"
 
 #include "ProgramOnDisplay.h"
+#include "XvfbInput.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+XvfbDisplay::XvfbDisplay(TitleMatch title) : title_(std::move(title)) {}
 
 void XvfbDisplay::Prepare(LaunchOptions& options) const
 {
@@ -21,7 +29,7 @@ const ShownWindow* XvfbDisplay::WaitForWindow(ChildProcess& program)
         if (!display_) {
             display_ = std::make_unique<XDisplay>(server_.Display());
         }
-        if (const std::optional<XWindowId> id = display_->WaitForTopLevel("Vantrel", kWindowTimeout)) {
+        if (const std::optional<XWindowId> id = display_->WaitForTopLevel(title_, kWindowTimeout)) {
             window_ = std::make_unique<XWindow>(*display_, *id);
         }
     }
@@ -44,4 +52,38 @@ void XvfbDisplay::Kill()
 XvfbServer& XvfbDisplay::Server()
 {
     return server_;
+}
+
+std::unique_ptr<UserInput> XvfbDisplay::Input()
+{
+    return std::make_unique<XvfbInput>(server_.Display());
+}
+
+std::optional<std::string> XvfbDisplay::Clipboard() const
+{
+    LaunchOptions options;
+    options.arguments = {"-o", "-selection", "clipboard"};
+    Prepare(options);
+    ChildProcess xclip(FindOnPath("xclip"), options);
+    const std::optional<ExitStatus> status = xclip.Wait(kWindowTimeout);
+    if (!status || !status->Exited() || status->Code() != 0) {
+        return std::nullopt;
+    }
+    return xclip.StandardOutput();
+}
+
+bool XvfbDisplay::SetClipboard(const std::string& text) const
+{
+    // xclip reads the text from a file and stays in the background to hand it out.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vantrel-clip-" + server_.Display().substr(1));
+    std::ofstream(file) << text;
+    LaunchOptions options;
+    options.arguments = {"-i", "-selection", "clipboard", file.string()};
+    Prepare(options);
+    ChildProcess xclip(FindOnPath("xclip"), options);
+    const std::optional<ExitStatus> status = xclip.Wait(kWindowTimeout);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return status && status->Exited() && status->Code() == 0;
 }

@@ -26,6 +26,7 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kShortMessage = std::chrono::milliseconds(3000);
 constexpr auto kLongMessage = std::chrono::milliseconds(10000);
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr auto kIdleWake = std::chrono::milliseconds(500);
 
 constexpr const char* kHelp =
     "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
@@ -135,8 +136,9 @@ void CExplorerWindow::Run()
             Restart();
         }
         TakeColumns();
-        UpdateTitle();
+        // The title follows the frame, so that it never says a picture is done before it shows.
         Draw();
+        UpdateTitle();
         lastFrame = Clock::now();
     }
 }
@@ -166,7 +168,11 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         }
         break;
     case SDL_KEYDOWN:
+        keyModifiers_ = event.key.keysym.mod;
         HandleKey(event.key);
+        break;
+    case SDL_KEYUP:
+        keyModifiers_ = event.key.keysym.mod;
         break;
     case SDL_MOUSEWHEEL:
         HandleWheel(event.wheel);
@@ -175,7 +181,7 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         ToPixels(event.button.x, event.button.y, column, row);
         EndGesture();
         if (event.button.button == SDL_BUTTON_RIGHT ||
-            (event.button.button == SDL_BUTTON_LEFT && (sdl_.GetModState() & KMOD_SHIFT) != 0)) {
+            (event.button.button == SDL_BUTTON_LEFT && (keyModifiers_ & KMOD_SHIFT) != 0)) {
             gesture_ = EGesture::Box;
         } else if (event.button.button == SDL_BUTTON_LEFT) {
             gesture_ = EGesture::Pan;
@@ -328,10 +334,9 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     int column = 0;
     int row = 0;
     ToPixels(wheel.mouseX, wheel.mouseY, column, row);
-    const SDL_Keymod mods = sdl_.GetModState();
-    const EZoomAxes axes = (mods & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
-                           : (mods & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
-                                                     : EZoomAxes::Both;
+    const EZoomAxes axes = (keyModifiers_ & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
+                           : (keyModifiers_ & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
+                                                              : EZoomAxes::Both;
     // Turns of the wheel at one place add up to one zoom from the view they started at, so the
     // view after them does not depend on how they were spread over frames.
     if (gesture_ != EGesture::Wheel || column != startX_ || row != startY_ || axes != wheelAxes_) {
@@ -564,6 +569,9 @@ void CExplorerWindow::Save()
 
 void CExplorerWindow::CopyView()
 {
+    // FIXME: SDL 2.26 on Wayland offers the selection with the serial of the last key that typed
+    // a character or the last button pressed; when the window has had neither, as after wheel
+    // turns and arrows alone, the compositor never gets the text.
     if (sdl_.SetClipboardText(ViewText(next_).c_str()) != 0) {
         Say("the view could not be copied to the clipboard", kShortMessage);
     } else {
@@ -594,10 +602,15 @@ void CExplorerWindow::PasteView()
 
 int CExplorerWindow::IdleTimeout() const
 {
-    if (message_.empty()) {
-        return -1;
+    // SDL2 turns SIGINT and SIGTERM into a quit event only when it pumps events: a signal that
+    // comes between its last pump and the start of its wait would be noticed only at the next
+    // event, which may never come. So the idle loop wakes now and then, which costs no
+    // measurable time.
+    long long wait = kIdleWake.count();
+    if (!message_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ -
+                                                                                Clock::now());
+        wait = std::min(wait, std::max<long long>(left.count(), 0) + 1);
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 0)) + 1;
+    return static_cast<int>(wait);
 }

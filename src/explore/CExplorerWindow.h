@@ -70,6 +70,9 @@ private:
     int pointerX_ = 0;
     int pointerY_ = 0;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
+    // The modifiers as the last key event left them: SDL2's own state is already that of the
+    // newest event pumped, which may come after the wheel or the button being handled.
+    Uint16 keyModifiers_ = KMOD_NONE;
     float wheelNotches_ = 0;
 
     void HandleEvent(const SDL_Event& event);
@@ -91,6 +94,6 @@ private:
     void Save();
     void CopyView();
     void PasteView();
-    // How long the loop may sleep on the event queue: -1 for as long as nothing happens.
+    // How long the loop may sleep on the event queue while nothing happens.
     int IdleTimeout() const;
 };

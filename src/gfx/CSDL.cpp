@@ -178,11 +178,6 @@ void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h)
     SDL_GetWindowSize(window, w, h);
 }
 
-SDL_Keymod CSDL::GetModState()
-{
-    return SDL_GetModState();
-}
-
 int CSDL::SetClipboardText(const char* text)
 {
     return SDL_SetClipboardText(text);

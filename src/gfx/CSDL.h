@@ -41,7 +41,6 @@ public:
     int WaitEventTimeout(SDL_Event* event, int timeout);
     void SetWindowTitle(SDL_Window* window, const char* title);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
-    SDL_Keymod GetModState();
     int SetClipboardText(const char* text);
     char* GetClipboardText();
     void Free(void* memory);

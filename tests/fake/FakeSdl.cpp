@@ -620,12 +620,6 @@ void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
     *h = 0;
 }
 
-SDL_Keymod SDLCALL SDL_GetModState(void)
-{
-    fakesdl::Log("SDL_GetModState", {});
-    return KMOD_NONE;
-}
-
 int SDLCALL SDL_SetClipboardText(const char* text)
 {
     fakesdl::Log("SDL_SetClipboardText", {fakesdl::Quoted(text)});

@@ -132,7 +132,8 @@ ChildProcess::ChildProcess(const std::string& path, const LaunchOptions& options
         if (signal(SIGINT, SIG_DFL) == SIG_ERR || signal(SIGTERM, SIG_DFL) == SIG_ERR ||
             signal(SIGPIPE, SIG_DFL) == SIG_ERR || sigemptyset(&none) != 0 ||
             sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || dup2(nullFd, STDIN_FILENO) < 0 ||
-            dup2(stdoutFd_, STDOUT_FILENO) < 0 || dup2(stderrFd_, STDERR_FILENO) < 0) {
+            dup2(stdoutFd_, STDOUT_FILENO) < 0 || dup2(stderrFd_, STDERR_FILENO) < 0 ||
+            (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)) {
             _exit(127);
         }
         execve(argv[0], argv.data(), envp.data());

@@ -11,13 +11,15 @@
 #include <vector>
 
 // How to start a child: its arguments after the program name, the environment variables to set
-// or remove on top of this process's own, and whether it leads a process group of its own, as a
+// or remove on top of this process's own, where it runs, and whether it leads a process group of its own, as a
 // job started from an interactive shell does.
 struct LaunchOptions {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> setEnvironment;
     std::vector<std::string> unsetEnvironment;
     bool ownProcessGroup = false;
+    // The child's working directory; empty for this process's own.
+    std::string workingDirectory;
 };
 
 // A program run as a terminal's shell would run it: SIGINT and SIGTERM at their default actions

@@ -64,3 +64,61 @@ void WritePngFile(const std::string& path, const Picture& picture)
         throw std::runtime_error("cannot write " + path);
     }
 }
+
+Picture ReadPngFile(const std::string& path, const std::string& keyword, std::string& text)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        throw std::runtime_error("libpng could not start reading " + path);
+    }
+    Picture picture;
+    std::vector<png_byte> bytes;
+    std::vector<png_bytep> rows;
+    text.clear();
+    if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp)
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error("libpng failed while reading " + path);
+    }
+    png_init_io(png, file.get());
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    const int channels = type == PNG_COLOR_TYPE_GRAY ? 1 : type == PNG_COLOR_TYPE_RGB ? 3 : 0;
+    if (channels == 0 || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error(path + " is not an 8-bit grey or RGB PNG");
+    }
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    bytes.resize(static_cast<std::size_t>(picture.width) * picture.height * channels);
+    rows.resize(static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        rows[static_cast<std::size_t>(y)] =
+            &bytes[static_cast<std::size_t>(y) * picture.width * channels];
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, info);
+    png_textp chunks = nullptr;
+    const int count = png_get_text(png, info, &chunks, nullptr);
+    for (int i = 0; i < count; ++i) {
+        if (keyword == chunks[i].key) {
+            text.assign(chunks[i].text, chunks[i].text_length);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const png_byte* pixel = &bytes[i * channels];
+        const std::uint32_t red = pixel[0];
+        const std::uint32_t green = pixel[channels == 1 ? 0 : 1];
+        const std::uint32_t blue = pixel[channels == 1 ? 0 : 2];
+        picture.pixels[i] = 0xFF000000u | red << 16 | green << 8 | blue;
+    }
+    return picture;
+}

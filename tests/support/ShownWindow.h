@@ -3,6 +3,8 @@
 #include "Picture.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 // Where a window lies on its screen, in pixels.
 struct WindowArea {
@@ -10,6 +12,23 @@ struct WindowArea {
     int y = 0;
     int width = 0;
     int height = 0;
+};
+
+// How a program's window is found by its title: the whole title, or its beginning, for a program
+// whose title changes as it runs.
+struct TitleMatch {
+    TitleMatch(const char* whole) : text(whole) {}
+    TitleMatch(std::string text_, bool prefix_) : text(std::move(text_)), prefix(prefix_) {}
+
+    std::string text;
+    bool prefix = false;
+
+    bool Matches(const std::string& title) const
+    {
+        return prefix ? title.rfind(text, 0) == 0 : title == text;
+    }
+    // The match as a regular expression of sway's criteria.
+    std::string Pattern() const { return "^" + text + (prefix ? "" : "$"); }
 };
 
 // The program's window as a user sees it on some display, looked at from outside: where it is,
@@ -27,4 +46,11 @@ public:
 
     // Asks the window to close, as the user does with its close button.
     virtual void RequestClose() const = 0;
+
+    // The window's title as UTF-8; nothing once the window is gone.
+    virtual std::optional<std::string> Title() const = 0;
+
+    // Resizes the window, as the user does by dragging its edge; whether the display took the
+    // request.
+    virtual bool Resize(int width, int height) const = 0;
 };

@@ -61,7 +61,7 @@ bool XDisplay::ErrorsSince() const
     return errorSeen;
 }
 
-std::optional<XWindowId> XDisplay::FindTopLevel(const std::string& title) const
+std::optional<XWindowId> XDisplay::FindTopLevel(const TitleMatch& title) const
 {
     TrapErrors();
     Window root = 0;
@@ -91,14 +91,14 @@ std::optional<XWindowId> XDisplay::FindTopLevel(const std::string& title) const
         }
         const std::string windowTitle(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
-        if (windowTitle == title) {
+        if (title.Matches(windowTitle)) {
             return window;
         }
     }
     return std::nullopt;
 }
 
-std::optional<XWindowId> XDisplay::WaitForTopLevel(const std::string& title,
+std::optional<XWindowId> XDisplay::WaitForTopLevel(const TitleMatch& title,
                                                 std::chrono::milliseconds timeout) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ShownWindow.h"
+
 // Xlib's handles, named without Xlib's header: its macros (None, Bool, Status and more) break other
 // headers, so only the support library's sources include it.
 // The reserved name is Xlib's: its Display is a typedef of this struct.
@@ -27,11 +29,11 @@ public:
     XWindowId Root() const;
     XAtom Intern(const char* name) const;
 
-    // A mapped child of the root window with this title (WM_NAME), as an application's top-level
+    // A mapped child of the root window whose title (WM_NAME) matches, as an application's top-level
     // window is when no window manager reparents it.
-    std::optional<XWindowId> FindTopLevel(const std::string& title) const;
+    std::optional<XWindowId> FindTopLevel(const TitleMatch& title) const;
     // Looks again every few milliseconds until the window is there or the timeout has passed.
-    std::optional<XWindowId> WaitForTopLevel(const std::string& title,
+    std::optional<XWindowId> WaitForTopLevel(const TitleMatch& title,
                                           std::chrono::milliseconds timeout) const;
 
     // Starts collecting protocol errors; ErrorsSince waits for the server to answer everything

@@ -38,6 +38,20 @@ void XTestInput::ClickButton(unsigned button) const
     XTestFakeButtonEvent(display_.Handle(), button, False, CurrentTime);
 }
 
+void XTestInput::KeyEvent(const char* name, bool pressed) const
+{
+    const KeySym symbol = XStringToKeysym(name);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_.Handle(), symbol);
+    if (code != 0) {
+        XTestFakeKeyEvent(display_.Handle(), code, pressed ? True : False, CurrentTime);
+    }
+}
+
+void XTestInput::ButtonEvent(unsigned button, bool pressed) const
+{
+    XTestFakeButtonEvent(display_.Handle(), button, pressed ? True : False, CurrentTime);
+}
+
 void XTestInput::Sync() const
 {
     XSync(display_.Handle(), False);

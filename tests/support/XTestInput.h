@@ -16,6 +16,9 @@ public:
     void TapKey(const char* name) const;
     // Presses and releases one pointer button where the pointer is.
     void ClickButton(unsigned button) const;
+    // A key or a pointer button pressed or released alone, to hold it over other input.
+    void KeyEvent(const char* name, bool pressed) const;
+    void ButtonEvent(unsigned button, bool pressed) const;
     // Sends what was queued and waits until the server has taken it in.
     void Sync() const;
 

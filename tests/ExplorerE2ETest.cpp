@@ -1,0 +1,501 @@
+// The explorer's window as a user meets it, on an X server and on a Wayland compositor: each
+// gesture and key leads to the view that the view edits give, the clipboard carries that view's
+// text, and once the columns are in the window shows exactly what `vantrel-explore --render`
+// writes for that text at the window's size.
+#include "ExpectedPicture.h"
+#include "ProgramOnDisplay.h"
+#include "PngFile.h"
+#include "SwayDisplay.h"
+#include "ViewEdits.h"
+#include "ViewText.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kStartView = "r=3.4:3.9&x=0.2:0.9";
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+// What the window does, restated here as its user's guide says: a notch of the wheel zooms by
+// 2^(8/16), a key by 2, an arrow moves the picture by an eighth of the window.
+constexpr int kSixteenthsPerNotch = 8;
+constexpr int kSixteenthsPerKey = 16;
+// Enough for a loaded machine to pass text between two programs, never a measure of speed.
+constexpr std::chrono::seconds kClipboardTimeout(30);
+// How long a picture may take to reach the screen after the title says it is done: the
+// compositor shows a buffer at its next frame.
+constexpr int kReadbacks = 10;
+
+const TitleMatch kExplorerTitle("Vantrel Explorer", true);
+
+CView ViewOf(const std::string& text, int width = kWidth, int height = kHeight)
+{
+    CView view;
+    std::string error;
+    if (!ParseViewText(text, width, height, view, error)) {
+        ADD_FAILURE() << text << ": " << error;
+    }
+    return view;
+}
+
+// The program's window, the user's hands on it, and its clipboard.
+class Explorer {
+public:
+    explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "")
+        : run_(VANTREL_EXPLORER_PATH, kExplorerTitle, kind,
+               {"--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
+               workingDirectory)
+    {
+    }
+
+    ProgramOnDisplay& Run() { return run_; }
+
+    // Waits for the window and its first picture, and puts the pointer over it, where an X server
+    // without a window manager sends the keys.
+    ::testing::AssertionResult Start()
+    {
+        window_ = run_.WaitForWindow();
+        if (window_ == nullptr) {
+            return ::testing::AssertionFailure() << "no window appeared\n" << run_.Describe();
+        }
+        input_ = run_.Display().Input();
+        if (!WaitUntilRendered()) {
+            return ::testing::AssertionFailure() << "the first picture never finished\n" << run_.Describe();
+        }
+        Move(kWidth / 2, kHeight / 2);
+        // A compositor hands a new keyboard's keymap to the window with its first key, and keys
+        // before the window has it are lost: F1, again until the help shows in the title, tells
+        // when keys arrive.
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        for (int tap = 0; window_->Title().value_or("").find("wheel zoom") == std::string::npos;
+             ++tap) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure() << "F1 showed no help\n" << run_.Describe();
+            }
+            if (tap % 25 == 0) {
+                Tap("F1");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Positions in the window's pixels.
+    void Move(int x, int y)
+    {
+        const std::optional<WindowArea> area = window_->Area();
+        input_->MovePointer((area ? area->x : 0) + x, (area ? area->y : 0) + y);
+        input_->Sync();
+    }
+    void Button(int button, bool pressed)
+    {
+        input_->Button(button, pressed);
+        input_->Sync();
+    }
+    void Wheel(int notches)
+    {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            input_->WheelNotch(notches > 0);
+        }
+        input_->Sync();
+    }
+    void Key(const std::string& name, bool pressed)
+    {
+        input_->Key(name, pressed);
+        input_->Sync();
+    }
+    void Tap(const std::string& name, const std::string& modifier = "")
+    {
+        if (!modifier.empty()) {
+            Key(modifier, true);
+        }
+        Key(name, true);
+        Key(name, false);
+        if (!modifier.empty()) {
+            Key(modifier, false);
+        }
+    }
+    void Drag(int button, int x0, int y0, int x1, int y1)
+    {
+        Move(x0, y0);
+        Button(button, true);
+        Move((x0 + x1) / 2, (y0 + y1) / 2);
+        Move(x1, y1);
+        Button(button, false);
+    }
+    // Below and to the right of the window, on the screen still.
+    void ParkPointer()
+    {
+        const std::optional<WindowArea> area = window_->Area();
+        if (area) {
+            input_->MovePointer(area->x + area->width + 20, area->y + area->height + 20);
+            input_->Sync();
+        }
+    }
+    const ShownWindow& Window() const { return *window_; }
+    UserInput& Input() { return *input_; }
+
+    // Waits until the title no longer says "rendering…"; false when the window went away first
+    // or the timeout passed.
+    bool WaitUntilRendered()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
+        while (std::chrono::steady_clock::now() < deadline && !run_.Program().HasEnded()) {
+            const std::optional<std::string> title = window_->Title();
+            if (title && title->find("rendering") == std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Ctrl+C, then the text that the clipboard holds once the window says it copied the view:
+    // the first that differs from what the clipboard held before.
+    std::string CopiedView()
+    {
+        const std::string before = run_.Display().Clipboard().value_or("");
+        // SDL 2.26 on Wayland offers the selection with the serial of the last key that typed a
+        // character or the last button, and with none it offers nothing: x does nothing in the
+        // window.
+        Tap("x");
+        Tap("c", "Control_L");
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (std::chrono::steady_clock::now() < deadline &&
+               window_->Title().value_or("").find("view copied") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::string copied = before;
+        while (copied == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            copied = run_.Display().Clipboard().value_or(before);
+        }
+        return copied;
+    }
+
+private:
+    ProgramOnDisplay run_;
+    const ShownWindow* window_ = nullptr;
+    std::unique_ptr<UserInput> input_;
+};
+
+// `vantrel-explore --render` of a view text at a size, with no display at all.
+Picture HeadlessRender(const std::string& text, int width, int height, std::string& chunk)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vantrel-headless-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    LaunchOptions options;
+    options.arguments = {"--render", path, "--view", text, "--size",
+                         std::to_string(width) + "x" + std::to_string(height)};
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    ChildProcess render(VANTREL_EXPLORER_PATH, options);
+    const std::optional<ExitStatus> status = render.Wait(kPictureTimeout);
+    if (!status || !status->Exited() || status->Code() != 0) {
+        throw std::runtime_error("--render failed: " + render.StandardError());
+    }
+    Picture picture = ReadPngFile(path, "View", chunk);
+    std::filesystem::remove(path);
+    return picture;
+}
+
+// Once the title says the picture is done, the window shows exactly the headless render of the
+// view text at the window's size; otherwise the failure counts the pixels that differ.
+::testing::AssertionResult ShowsTheRenderOf(Explorer& explorer, const std::string& text)
+{
+    if (!explorer.WaitUntilRendered()) {
+        return ::testing::AssertionFailure() << "the picture never finished\n" << explorer.Run().Describe();
+    }
+    // A compositor draws the pointer into its output: it waits outside the window meanwhile.
+    explorer.ParkPointer();
+    PictureDifference difference;
+    std::optional<Picture> readback;
+    for (int attempt = 0; attempt < kReadbacks; ++attempt) {
+        const std::optional<WindowArea> area = explorer.Window().Area();
+        readback = explorer.Window().ReadPixels();
+        if (area && readback) {
+            std::string chunk;
+            difference = ComparePictures(HeadlessRender(text, area->width, area->height, chunk), *readback);
+            if (difference.Equal()) {
+                explorer.Move(kWidth / 2, kHeight / 2);
+                return ::testing::AssertionSuccess();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the window is not the headless render of " << text << ": " << difference.Describe();
+    if (readback) {
+        failure << "\nreadback saved as " << SaveReadback(*readback);
+    }
+    return failure << "\n" << explorer.Run().Describe();
+}
+
+struct Interaction {
+    const char* name;
+    void (*act)(Explorer&);
+    // The view that the interaction leads to from the start view, by the view edits.
+    CView (*expect)(const CView&);
+    // What the title says afterwards, if anything in particular.
+    const char* titleSays = nullptr;
+};
+
+void PrintTo(const Interaction& interaction, std::ostream* out)
+{
+    *out << interaction.name;
+}
+
+const Interaction kInteractions[] = {
+    {"WheelUpAtAPixel", [](Explorer& e) { e.Move(100, 80); e.Wheel(1); },
+     [](const CView& v) { return ZoomAbout(v, 100, 80, kSixteenthsPerNotch, EZoomAxes::Both).view; }},
+    {"ShiftWheelDownZoomsROut",
+     [](Explorer& e) { e.Move(300, 50); e.Key("Shift_L", true); e.Wheel(-2); e.Key("Shift_L", false); },
+     [](const CView& v) {
+         return ZoomAbout(v, 300, 50, -2 * kSixteenthsPerNotch, EZoomAxes::ParameterOnly).view;
+     }},
+    {"CtrlWheelUpZoomsXIn",
+     [](Explorer& e) { e.Move(200, 150); e.Key("Control_L", true); e.Wheel(3); e.Key("Control_L", false); },
+     [](const CView& v) {
+         return ZoomAbout(v, 200, 150, 3 * kSixteenthsPerNotch, EZoomAxes::StateOnly).view;
+     }},
+    {"LeftDragPans", [](Explorer& e) { e.Drag(1, 100, 100, 150, 120); },
+     [](const CView& v) { return PanByPixels(v, 50, 20).view; }},
+    {"RightDragZoomsToTheBox", [](Explorer& e) { e.Drag(3, 50, 40, 250, 180); },
+     [](const CView& v) { return ZoomToBox(v, 50, 40, 250, 180).view; }},
+    {"ShiftLeftDragZoomsToTheBox",
+     [](Explorer& e) { e.Key("Shift_L", true); e.Drag(1, 300, 250, 120, 60); e.Key("Shift_L", false); },
+     [](const CView& v) { return ZoomToBox(v, 120, 60, 300, 250).view; }},
+    {"ArrowsPan", [](Explorer& e) { e.Tap("Right"); e.Tap("Up"); },
+     [](const CView& v) { return PanByPixels(PanByPixels(v, -kWidth / 8, 0).view, 0, kHeight / 8).view; }},
+    {"ZoomKeyHomeBackAndForward",
+     [](Explorer& e) {
+         e.Tap("equal");
+         e.Tap("Home");
+         e.Tap("BackSpace");
+         e.Tap("Left", "Alt_L");
+         e.Tap("Right", "Alt_L");
+     },
+     [](const CView& v) {
+         return ZoomAbout(v, (kWidth - 1) / 2, (kHeight - 1) / 2, kSixteenthsPerKey, EZoomAxes::Both).view;
+     }},
+    {"ZoomOutKeyThenHome", [](Explorer& e) { e.Tap("minus"); e.Tap("0"); },
+     [](const CView& v) { return Home(v); }},
+    {"StyleStepsStatesAndPalette",
+     [](Explorer& e) { e.Tap("d"); e.Tap("bracketright"); e.Tap("comma"); e.Tap("p"); },
+     [](const CView& v) { return NextPalette(StatesScaled(StepsScaled(OtherStyle(v), true), false)); }},
+    {"ResizeKeepsTheRanges", [](Explorer& e) { e.Window().Resize(320, 240); },
+     [](const CView& v) { return Resized(v, 320, 240).view; }},
+    {"PasteOpensTheView",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=3.6:3.7&x=0.4:0.6&n=500"); e.Tap("v", "Control_L"); },
+     [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }},
+    {"PastingABadTextChangesNothing",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=5:6"); e.Tap("v", "Control_L"); },
+     [](const CView& v) { return v; }, "the clipboard holds no view: r: 5 is outside"},
+};
+
+class ExplorerInteraction
+    : public ::testing::TestWithParam<std::tuple<DisplayKind, Interaction>> {};
+
+TEST_P(ExplorerInteraction, LeadsToThePredictedViewAndItsExactPicture)
+{
+    const auto& [kind, interaction] = GetParam();
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+
+    interaction.act(explorer);
+    const std::string expected = ViewText(interaction.expect(ViewOf(kStartView)));
+    if (interaction.titleSays != nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::string title;
+        while (title.find(interaction.titleSays) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            title = explorer.Window().Title().value_or("");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_NE(title.find(interaction.titleSays), std::string::npos) << title;
+    }
+    ASSERT_EQ(explorer.CopiedView(), expected) << explorer.Run().Describe();
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, expected));
+
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+std::string DisplayAndCaseName(const ::testing::TestParamInfo<std::tuple<DisplayKind, Interaction>>& info)
+{
+    return std::string(NameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ExplorerInteraction,
+                         ::testing::Combine(::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+                                            ::testing::ValuesIn(kInteractions)),
+                         DisplayAndCaseName);
+
+class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
+
+// S saves the picture at the window's size where the explorer runs, under a name that says the
+// view and that a second save does not take over.
+TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("vantrel-save-" + std::to_string(getpid()) + "-" + NameOf(GetParam()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Explorer explorer(GetParam(), folder.string());
+    ASSERT_TRUE(explorer.Start());
+
+    explorer.Tap("s");
+    explorer.Tap("s");
+    std::vector<std::filesystem::path> saved;
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        saved.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".png" && entry.file_size() > 0) {
+                saved.push_back(entry.path());
+            }
+        }
+        if (saved.size() == 2) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(saved.size(), 2u) << explorer.Run().Describe();
+    std::string expectedChunk;
+    const Picture expected = HeadlessRender(kStartView, kWidth, kHeight, expectedChunk);
+    for (const std::filesystem::path& path : saved) {
+        EXPECT_EQ(path.filename().string().rfind("vantrel-explore-r3.4-3.9-x0.2-0.9-points", 0), 0u)
+            << path;
+        std::string chunk;
+        const PictureDifference difference = ComparePictures(expected, ReadPngFile(path.string(), "View", chunk));
+        EXPECT_TRUE(difference.Equal()) << path << ": " << difference.Describe();
+        EXPECT_EQ(chunk, expectedChunk);
+        EXPECT_EQ(chunk, ViewText(ViewOf(kStartView)));
+    }
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+    std::filesystem::remove_all(folder);
+}
+
+// The resident memory of a process in bytes, from /proc.
+long ResidentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6)) * 1024;
+        }
+    }
+    return -1;
+}
+
+// A thousand notches each way over a second, interleaved, with `net` more one way: a frame takes
+// many of them at once, and the view is the zoom of their sum.
+void Flood(Explorer& explorer, int net)
+{
+    constexpr int kBatches = 20;
+    constexpr int kPairsPerBatch = 50;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int pair = 0; pair < kPairsPerBatch; ++pair) {
+            explorer.Input().WheelNotch(true);
+            explorer.Input().WheelNotch(false);
+        }
+        explorer.Input().Sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    explorer.Wheel(net);
+}
+
+TEST_P(ExplorerWindow, AFloodOfWheelTurnsAddsUpWithFlatMemory)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    const pid_t pid = explorer.Run().Program().Pid();
+    const long before = ResidentBytes(pid);
+    const CView start = ViewOf(kStartView);
+
+    explorer.Move(150, 100);
+    Flood(explorer, 3);
+    const std::string zoomed = ViewText(ZoomAbout(start, 150, 100, 3 * kSixteenthsPerNotch, EZoomAxes::Both).view);
+    ASSERT_EQ(explorer.CopiedView(), zoomed) << explorer.Run().Describe();
+    ASSERT_TRUE(explorer.WaitUntilRendered());
+    const long afterOne = ResidentBytes(pid);
+
+    // The turns of one place are one gesture: three notches back give the start view exactly.
+    Flood(explorer, -3);
+    ASSERT_EQ(explorer.CopiedView(), ViewText(start)) << explorer.Run().Describe();
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, ViewText(start)));
+    const long afterTwo = ResidentBytes(pid);
+
+    // Flat: the second flood's four thousand events add nothing that the first did not.
+    constexpr long kMiB = 1L << 20;
+    EXPECT_LT(afterOne - before, 64 * kMiB) << before << " " << afterOne;
+    EXPECT_LT(afterTwo - afterOne, 8 * kMiB) << afterOne << " " << afterTwo;
+
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ExplorerWindow, ::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+                         [](const ::testing::TestParamInfo<DisplayKind>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+struct Ending {
+    const char* name;
+    void (*end)(Explorer&);
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+const Ending kEndings[] = {
+    {"CloseButton", [](Explorer& e) { e.Window().RequestClose(); }},
+    {"CtrlQ", [](Explorer& e) { e.Tap("q", "Control_L"); }},
+    {"CtrlCInTheTerminal", [](Explorer& e) { e.Run().Program().SignalGroup(SIGINT); }},
+    {"Sigterm", [](Explorer& e) { e.Run().Program().Signal(SIGTERM); }},
+};
+
+class ExplorerEnding : public ::testing::TestWithParam<std::tuple<DisplayKind, Ending>> {};
+
+TEST_P(ExplorerEnding, EndsWithStatusZeroAndNothingOnStandardOutput)
+{
+    const auto& [kind, ending] = GetParam();
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    ending.end(explorer);
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ExplorerEnding,
+                         ::testing::Combine(::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+                                            ::testing::ValuesIn(kEndings)),
+                         [](const ::testing::TestParamInfo<std::tuple<DisplayKind, Ending>>& info) {
+                             return std::string(NameOf(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Without a display the window fails as the program's does, on the same line.
+TEST(ExplorerNoDisplay, PrintsTheProgramsErrorLineAndExitsWithStatusOne)
+{
+    Explorer explorer(DisplayKind::kNone);
+    const std::optional<ExitStatus> status = explorer.Run().Program().Wait(kExitTimeout);
+    ASSERT_TRUE(status) << explorer.Run().Describe();
+    EXPECT_TRUE(status->Exited() && status->Code() == 1) << explorer.Run().Describe();
+    EXPECT_EQ(explorer.Run().Program().StandardOutput(),
+              "Error in CSDL::Init : no display found (neither DISPLAY nor WAYLAND_DISPLAY names one "
+              "that can be opened)\n");
+}
+
+}  // namespace
