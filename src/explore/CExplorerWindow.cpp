@@ -16,11 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One notch of a wheel zooms by 2^(8/16), the square root of two; a key by two.
-constexpr int kSixteenthsPerNotch = 8;
-constexpr int kSixteenthsPerKey = 16;
-// The arrows move the picture by an eighth of the window.
-constexpr int kArrowFraction = 8;
 // While columns arrive the loop wakes for them at about the display's rate.
 constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kShortMessage = std::chrono::milliseconds(3000);
@@ -37,35 +32,6 @@ std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
            blue;
-}
-
-// b - a in the format, with its sign, as a double: the preview's geometry needs no more.
-double Difference(const Extended& a, const Extended& b)
-{
-    return a < b ? ToDouble(b - a) : -ToDouble(a - b);
-}
-
-// The parameter's step from one pixel column to the next, and the state's from row to row.
-double ColumnStep(const CView& view)
-{
-    const long count = view.SampleCount();
-    return ToDouble(view.r.high - view.r.low) * view.SamplesPerColumn() /
-           static_cast<double>(count > 1 ? count - 1 : 1);
-}
-
-double RowStep(const CView& view)
-{
-    return ToDouble(view.x.high - view.x.low) / (view.height > 1 ? view.height - 1 : 1);
-}
-
-// A name for a saved picture that says its view: vantrel-explore-r2.3-4-x0-1-points.png.
-std::string PictureName(const CView& view, int copy)
-{
-    const auto [r0, r1] = RangeEnds(view.r);
-    const auto [x0, x1] = RangeEnds(view.x);
-    std::string name = "vantrel-explore-r" + r0 + "-" + r1 + "-x" + x0 + "-" + x1 + "-" +
-                       (view.style == EStyle::Points ? "points" : "density");
-    return name + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
 }
 
 }  // namespace
@@ -500,13 +466,12 @@ void CExplorerWindow::DrawPicture()
     const CView& view = renderer_.View();
     if (!exactShown_ && hasPreview_) {
         // The old picture where its values lie in the new view's pixels.
-        const double columnStep = ColumnStep(view);
-        const double rowStep = RowStep(view);
+        const CPreviewArea placed = PreviewArea(previewView_, view);
         SDL_FRect area;
-        area.x = static_cast<float>(Difference(view.r.low, previewView_.r.low) / columnStep);
-        area.w = static_cast<float>(previewView_.width * ColumnStep(previewView_) / columnStep);
-        area.y = static_cast<float>(Difference(previewView_.x.high, view.x.high) / rowStep);
-        area.h = static_cast<float>(previewView_.height * RowStep(previewView_) / rowStep);
+        area.x = static_cast<float>(placed.left);
+        area.y = static_cast<float>(placed.top);
+        area.w = static_cast<float>(placed.width);
+        area.h = static_cast<float>(placed.height);
         // A preview blown up past any use, after a deep zoom, is left out.
         constexpr float kFar = 1e7f;
         if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&

@@ -13,30 +13,6 @@
 
 namespace {
 
-// As on the desktop: one notch of a wheel zooms by 2^(8/16), the square root of two; a key by
-// two; the arrows move the picture by an eighth of it.
-constexpr int kSixteenthsPerNotch = 8;
-constexpr int kSixteenthsPerKey = 16;
-constexpr int kArrowFraction = 8;
-
-// b - a with its sign, as a double: the preview's geometry needs no more.
-double Difference(const Extended& a, const Extended& b)
-{
-    return a < b ? ToDouble(b - a) : -ToDouble(a - b);
-}
-
-// The parameter's step from one pixel column to the next, and the state's from row to row.
-double ColumnStep(const CView& view)
-{
-    const long count = view.SampleCount();
-    return ToDouble(view.r.high - view.r.low) * view.SamplesPerColumn() /
-           static_cast<double>(count > 1 ? count - 1 : 1);
-}
-
-double RowStep(const CView& view)
-{
-    return ToDouble(view.x.high - view.x.low) / (view.height > 1 ? view.height - 1 : 1);
-}
 
 }  // namespace
 
@@ -265,12 +241,8 @@ std::vector<double> CPageSession::PreviewArea() const
     if (!hasPreview_ || view.width <= 0) {
         return {0, 0, 0, 0};
     }
-    const double columnStep = ColumnStep(view);
-    const double rowStep = RowStep(view);
-    return {Difference(view.r.low, previewView_.r.low) / columnStep,
-            Difference(previewView_.x.high, view.x.high) / rowStep,
-            previewView_.width * ColumnStep(previewView_) / columnStep,
-            previewView_.height * RowStep(previewView_) / rowStep};
+    const CPreviewArea area = ::PreviewArea(previewView_, view);
+    return {area.left, area.top, area.width, area.height};
 }
 
 std::string CPageSession::ViewText() const
@@ -292,10 +264,7 @@ std::string CPageSession::Title() const
 
 std::string CPageSession::PictureName() const
 {
-    const auto [r0, r1] = RangeEnds(next_.r);
-    const auto [x0, x1] = RangeEnds(next_.x);
-    return "vantrel-explore-r" + r0 + "-" + r1 + "-x" + x0 + "-" + x1 + "-" +
-           (next_.style == EStyle::Points ? "points" : "density") + ".png";
+    return ::PictureName(next_);
 }
 
 CPageSession::EHistory CPageSession::TakeHistory()

@@ -266,3 +266,36 @@ double ToDouble(const Extended& value)
     const CExtendedParts parts = PartsOf(value);
     return std::ldexp(static_cast<double>(parts.significand), parts.exponent);
 }
+
+namespace {
+
+// b - a in the format, with its sign, as a double.
+double SignedDifference(const Extended& a, const Extended& b)
+{
+    return a < b ? ToDouble(b - a) : -ToDouble(a - b);
+}
+
+// The parameter's step from one pixel column to the next, and the state's from row to row.
+double ColumnSpacing(const CView& view)
+{
+    const long count = view.SampleCount();
+    return ToDouble(view.r.high - view.r.low) * view.SamplesPerColumn() /
+           static_cast<double>(count > 1 ? count - 1 : 1);
+}
+
+double RowSpacing(const CView& view)
+{
+    return ToDouble(view.x.high - view.x.low) / (view.height > 1 ? view.height - 1 : 1);
+}
+
+}  // namespace
+
+CPreviewArea PreviewArea(const CView& shown, const CView& next)
+{
+    const double columnSpacing = ColumnSpacing(next);
+    const double rowSpacing = RowSpacing(next);
+    return {SignedDifference(next.r.low, shown.r.low) / columnSpacing,
+            SignedDifference(shown.x.high, next.x.high) / rowSpacing,
+            shown.width * ColumnSpacing(shown) / columnSpacing,
+            shown.height * RowSpacing(shown) / rowSpacing};
+}

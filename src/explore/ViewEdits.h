@@ -68,3 +68,20 @@ CZoomFactors ZoomFactorsOf(const CView& view);
 
 // A value of the format as the nearest double, on every platform.
 double ToDouble(const Extended& value);
+
+// The steps of the window's and the page's gestures: one notch of a wheel zooms by 2^(8/16), the
+// square root of two, and a key by two; the arrows move the picture by an eighth of it.
+constexpr int kSixteenthsPerNotch = 8;
+constexpr int kSixteenthsPerKey = 16;
+constexpr int kArrowFraction = 8;
+
+// Where a picture of `shown` lies in the pixels of `next`, so that the old picture can stand in,
+// moved and scaled, while the new one is computed: its left and top edges and its size, in
+// doubles, which the preview needs no more exactly.
+struct CPreviewArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+CPreviewArea PreviewArea(const CView& shown, const CView& next);

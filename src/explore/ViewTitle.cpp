@@ -77,3 +77,12 @@ std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const s
     }
     return title;
 }
+
+std::string PictureName(const CView& view, int copy)
+{
+    const auto [r0, r1] = RangeEnds(view.r);
+    const auto [x0, x1] = RangeEnds(view.x);
+    std::string name = "vantrel-explore-r" + r0 + "-" + r1 + "-x" + x0 + "-" + x1 + "-" +
+                       (view.style == EStyle::Points ? "points" : "density");
+    return name + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+}

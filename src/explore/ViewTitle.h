@@ -17,5 +17,9 @@ std::pair<std::string, std::string> RangeEnds(const CRange& range);
 std::string WindowTitle(const CView& view, bool rendering, bool atLimit,
                         const std::string& message);
 
+// A name for a saved picture that says its view, vantrel-explore-r2.3-4-x0-1-points.png, and
+// with -2, -3 and so on before .png for the second copy and those after it.
+std::string PictureName(const CView& view, int copy = 1);
+
 // The beginning of every title the window has.
 constexpr const char* kTitlePrefix = "Vantrel Explorer";
