@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,11 @@ TEST(ViewEdits, ZoomFactorsAreTheNearestValuesOfTheFormat)
         mpfr_exp2(power, power, MPFR_RNDN);
         const long exponent = mpfr_get_z_2exp(significand, power);
         const CExtendedParts parts = PartsOf(ZoomFactor(sixteenths));
-        EXPECT_EQ(parts.significand, mpz_get_ui(significand)) << sixteenths;
+        // The significand in two halves of 32 bits, as an unsigned long may have no more.
+        const std::uint64_t low = mpz_get_ui(significand) & 0xFFFFFFFFu;
+        mpz_tdiv_q_2exp(significand, significand, 32);
+        const std::uint64_t high = mpz_get_ui(significand) & 0xFFFFFFFFu;
+        EXPECT_EQ(parts.significand, high << 32 | low) << sixteenths;
         EXPECT_EQ(parts.exponent, exponent) << sixteenths;
     }
     mpz_clear(significand);
