@@ -34,6 +34,9 @@ constexpr std::chrono::seconds kClipboardTimeout(30);
 // compositor shows a buffer at its next frame.
 constexpr int kReadbacks = 10;
 
+// The tests' constant tables are made before main, where GoogleTest reads them; nothing could
+// catch what their construction threw there.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const TitleMatch kExplorerTitle("Vantrel Explorer", true);
 
 CView ViewOf(const std::string& text, int width = kWidth, int height = kHeight)
@@ -253,6 +256,7 @@ void PrintTo(const Interaction& interaction, std::ostream* out)
     *out << interaction.name;
 }
 
+// NOLINTNEXTLINE(cert-err58-cpp)
 const Interaction kInteractions[] = {
     {"WheelUpAtAPixel", [](Explorer& e) { e.Move(100, 80); e.Wheel(1); },
      [](const CView& v) { return ZoomAbout(v, 100, 80, kSixteenthsPerNotch, EZoomAxes::Both).view; }},
@@ -460,6 +464,7 @@ void PrintTo(const Ending& ending, std::ostream* out)
     *out << ending.name;
 }
 
+// NOLINTNEXTLINE(cert-err58-cpp)
 const Ending kEndings[] = {
     {"CloseButton", [](Explorer& e) { e.Window().RequestClose(); }},
     {"CtrlQ", [](Explorer& e) { e.Tap("q", "Control_L"); }},

@@ -80,7 +80,7 @@ TEST(MpfrViewTest, ViewAtASingleParameterFollowsTheColumnsOrbit)
         GTEST_SKIP() << "long double is not the x87 extended format here";
     }
     CMpfrColumn column;
-    std::vector<std::uint32_t> expected(2 * 1025, 0);
+    std::vector<std::uint32_t> expected(std::size_t{2} * 1025, 0);
     for (int n = 10000; n < 10150; ++n) {
         const ExtendedBits bits = column.State(3.75f, n);
         const long double x =
@@ -168,8 +168,10 @@ TEST(MpfrViewTest, BinaryDoubleResolvesOnlyAFewParametersOfADeepView)
 {
     const MpfrViewInputs deep{"3.9", "3.90000000000001", "0", "1", 640, 360, 10000, 150, 1};
     std::set<BitsKey> doubles;
-    for (double r = 3.9; r <= 3.90000000000001; r = std::nextafter(r, 4.0)) {
+    double r = 3.9;
+    while (r <= 3.90000000000001) {
         doubles.insert(KeyOf(PlatformBits(r)));
+        r = std::nextafter(r, 4.0);
     }
     ASSERT_GT(doubles.size(), 20u);
     ASSERT_LT(doubles.size(), 30u);

@@ -17,7 +17,7 @@ struct zwp_virtual_keyboard_v1;
 // Input on a wlroots compositor such as sway through a virtual pointer and a virtual keyboard of
 // the test's own, which the compositor adds to its seat as devices: a headless sway has no other.
 // The keyboard has the US layout, and keys are found by the keysyms of its first two levels.
-class SwayInput : public UserInput {
+class SwayInput final : public UserInput {
 public:
     // Connects to the compositor's socket, a path; throws std::runtime_error when it cannot, or
     // when the compositor offers no virtual devices.

@@ -515,14 +515,17 @@ void CExplorerWindow::Save()
     // The name is taken by creating the file, so no picture is ever written over another.
     for (int copy = 1; copy < 1000; ++copy) {
         const std::string path = PictureName(view, copy);
-        std::FILE* reserved = std::fopen(path.c_str(), "wx");
-        if (reserved == nullptr) {
+        std::string error;
+        const EReserved reserved = ReserveNewFile(path, error);
+        if (reserved == EReserved::Exists) {
             continue;
         }
-        std::fclose(reserved);
-        std::string error;
+        if (reserved == EReserved::Failed) {
+            Say("not saved: " + error, kLongMessage);
+            return;
+        }
         if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts()), ViewText(view), error)) {
-            std::remove(path.c_str());
+            static_cast<void>(std::remove(path.c_str()));
             Say("not saved: " + error, kLongMessage);
         } else {
             Say("saved " + path, kLongMessage);

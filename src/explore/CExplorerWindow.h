@@ -33,6 +33,7 @@ private:
     // that one, and not from the last frame's, whatever the frames' number.
     enum class EGesture { None, Wheel, Pan, Box };
 
+    // The members stand in order of size, so that the window wastes no padding.
     CSDL& sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* screen_ = nullptr;
@@ -42,38 +43,38 @@ private:
     SDL_Texture* preview_ = nullptr;
     SDL_Texture* snapshot_ = nullptr;
     CView previewView_;
-    bool hasPreview_ = false;
-    int snapshotWidth_ = 0;
-    int snapshotHeight_ = 0;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
     std::vector<std::uint32_t> pixels_;
-    std::uint32_t largestCount_ = 0;
-    bool exactShown_ = false;
 
     CRenderer renderer_;
     CViewHistory history_;
     // The view the events of this frame have led to.
     CView next_;
-    bool atLimit_ = false;
-    bool quit_ = false;
-    bool savePending_ = false;
     std::string message_;
     std::chrono::steady_clock::time_point messageEnd_;
     std::string title_;
-
-    EGesture gesture_ = EGesture::None;
-    bool gestureVisited_ = false;
     CView gestureStart_;
+
+    int snapshotWidth_ = 0;
+    int snapshotHeight_ = 0;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    std::uint32_t largestCount_ = 0;
     int startX_ = 0;
     int startY_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    float wheelNotches_ = 0;
+    EGesture gesture_ = EGesture::None;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     // The modifiers as the last key event left them: SDL2's own state is already that of the
     // newest event pumped, which may come after the wheel or the button being handled.
     Uint16 keyModifiers_ = KMOD_NONE;
-    float wheelNotches_ = 0;
+    bool hasPreview_ = false;
+    bool exactShown_ = false;
+    bool atLimit_ = false;
+    bool quit_ = false;
+    bool savePending_ = false;
+    bool gestureVisited_ = false;
 
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);

@@ -97,6 +97,21 @@ bool WriteStream(std::FILE* file, const CImage& image, const std::vector<png_byt
 
 }  // namespace
 
+EReserved ReserveNewFile(const std::string& path, std::string& error)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+    if (descriptor < 0) {
+        if (errno == EEXIST) {
+            return EReserved::Exists;
+        }
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return EReserved::Failed;
+    }
+    // The empty file holds the name until the picture is renamed over it.
+    static_cast<void>(close(descriptor));
+    return EReserved::Created;
+}
+
 bool WritePngFile(const std::string& path, const CImage& image, const std::string& viewText,
                   std::string& error)
 {

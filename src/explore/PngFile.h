@@ -13,3 +13,10 @@ constexpr const char* kViewKeyword = "View";
 // file is left behind then.
 bool WritePngFile(const std::string& path, const CImage& image, const std::string& viewText,
                   std::string& error);
+
+// What reserving a new file's name gave.
+enum class EReserved { Created, Exists, Failed };
+
+// Creates path as a new, empty file, failing if any file of that name exists, so that a picture
+// saved under it never replaces another; Failed comes with a one-line message in error.
+EReserved ReserveNewFile(const std::string& path, std::string& error);

@@ -240,7 +240,7 @@ CView NextPalette(const CView& view)
 CView StepsScaled(const CView& view, bool doubled)
 {
     CView next = view;
-    next.steps = doubled ? std::min(view.steps * 2L, static_cast<long>(kMostSteps))
+    next.steps = doubled ? static_cast<int>(std::min(view.steps * 2L, long{kMostSteps}))
                          : std::max(view.steps / 2, 1);
     return next;
 }
@@ -248,7 +248,7 @@ CView StepsScaled(const CView& view, bool doubled)
 CView StatesScaled(const CView& view, bool doubled)
 {
     CView next = view;
-    next.states = doubled ? std::min(view.states * 2L, static_cast<long>(kMostStates))
+    next.states = doubled ? static_cast<int>(std::min(view.states * 2L, long{kMostStates}))
                           : std::max(view.states / 2, 1);
     return next;
 }

@@ -30,7 +30,7 @@ std::string Cut(const std::string& text, std::size_t fraction)
 std::string Factor(double factor)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3g", factor);
+    static_cast<void>(std::snprintf(text, sizeof text, "%.3g", factor));
     return text;
 }
 

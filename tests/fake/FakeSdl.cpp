@@ -632,6 +632,8 @@ char* SDLCALL SDL_GetClipboardText(void)
     return nullptr;
 }
 
+// SDL2's header makes SDL_free the C library's free, whose declaration names its parameter so.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 void SDLCALL SDL_free(void* memory)
 {
     fakesdl::Log("SDL_free", {Pointer(memory)});
