@@ -116,6 +116,9 @@ TEST(RendererTest, ABurstOfViewChangesEndsWithTheLastViewsExactPicture)
     renderer.Start(lastView);
     renderer.Wait();
     ASSERT_TRUE(renderer.IsFinished());
+    // Measured before the reference is computed, whose own memory (and, under an emulator, its
+    // translated code) is not the renderer's.
+    const long growth = ResidentKilobytes() - residentAfterFirst;
     const std::vector<std::uint32_t> expected = CMpfrView(last).Counts(4);
     std::vector<std::uint32_t> rowMajor(expected.size());
     for (int column = 0; column < lastView.width; ++column) {
@@ -127,7 +130,7 @@ TEST(RendererTest, ABurstOfViewChangesEndsWithTheLastViewsExactPicture)
     EXPECT_EQ(rowMajor, expected);
     // Nothing grows with the number of changes: a few megabytes of slack for the allocator.
     if (kResidentMemoryIsMeaningful) {
-        EXPECT_LT(ResidentKilobytes() - residentAfterFirst, 8 * 1024);
+        EXPECT_LT(growth, 8 * 1024);
     }
 }
 
