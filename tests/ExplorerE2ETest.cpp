@@ -211,8 +211,9 @@ Picture HeadlessRender(const std::string& text, int width, int height, std::stri
 }
 
 // Once the title says the picture is done, the window shows exactly the headless render of the
-// view text at the window's size; otherwise the failure counts the pixels that differ.
-::testing::AssertionResult ShowsTheRenderOf(Explorer& explorer, const std::string& text)
+// view text at the window's size in the screen's pixels, `scale` of them to a point each way;
+// otherwise the failure counts the pixels that differ.
+::testing::AssertionResult ShowsTheRenderOf(Explorer& explorer, const std::string& text, int scale = 1)
 {
     if (!explorer.WaitUntilRendered()) {
         return ::testing::AssertionFailure() << "the picture never finished\n" << explorer.Run().Describe();
@@ -226,7 +227,8 @@ Picture HeadlessRender(const std::string& text, int width, int height, std::stri
         readback = explorer.Window().ReadPixels();
         if (area && readback) {
             std::string chunk;
-            difference = ComparePictures(HeadlessRender(text, area->width, area->height, chunk), *readback);
+            difference = ComparePictures(
+                HeadlessRender(text, scale * area->width, scale * area->height, chunk), *readback);
             if (difference.Equal()) {
                 explorer.Move(kWidth / 2, kHeight / 2);
                 return ::testing::AssertionSuccess();
@@ -315,7 +317,10 @@ TEST_P(ExplorerInteraction, LeadsToThePredictedViewAndItsExactPicture)
     ASSERT_TRUE(explorer.Start());
 
     interaction.act(explorer);
-    const std::string expected = ViewText(interaction.expect(ViewOf(kStartView)));
+    // The view is rendered at the window's drawable size, in the screen's pixels.
+    const int scale = OutputScale(kind);
+    const std::string expected =
+        ViewText(interaction.expect(ViewOf(kStartView, scale * kWidth, scale * kHeight)));
     if (interaction.titleSays != nullptr) {
         const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
         std::string title;
@@ -327,7 +332,7 @@ TEST_P(ExplorerInteraction, LeadsToThePredictedViewAndItsExactPicture)
         EXPECT_NE(title.find(interaction.titleSays), std::string::npos) << title;
     }
     ASSERT_EQ(explorer.CopiedView(), expected) << explorer.Run().Describe();
-    EXPECT_TRUE(ShowsTheRenderOf(explorer, expected));
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, expected, scale));
 
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
@@ -341,6 +346,25 @@ std::string DisplayAndCaseName(const ::testing::TestParamInfo<std::tuple<Display
 INSTANTIATE_TEST_SUITE_P(On, ExplorerInteraction,
                          ::testing::Combine(::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
                                             ::testing::ValuesIn(kInteractions)),
+                         DisplayAndCaseName);
+
+// On a screen of scale 2 the window, opened at --size in points, has twice as many pixels each
+// way: it keeps the ranges it was opened with, and the pointer's place in points is the pixel
+// under it, twice as far from the corner.
+// NOLINTNEXTLINE(cert-err58-cpp)
+const Interaction kScale2Interactions[] = {
+    {"OpensAtTheGivenRanges", [](Explorer&) {}, [](const CView& v) { return v; }},
+    {"WheelUpAtAPixel", [](Explorer& e) { e.Move(100, 80); e.Wheel(1); },
+     [](const CView& v) { return ZoomAbout(v, 200, 160, kSixteenthsPerNotch, EZoomAxes::Both).view; }},
+    {"RightDragZoomsToTheBox", [](Explorer& e) { e.Drag(3, 50, 40, 250, 180); },
+     [](const CView& v) { return ZoomToBox(v, 100, 80, 500, 360).view; }},
+    {"ResizeKeepsTheRanges", [](Explorer& e) { e.Window().Resize(320, 240); },
+     [](const CView& v) { return Resized(v, 640, 480).view; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnHighDensity, ExplorerInteraction,
+                         ::testing::Combine(::testing::Values(DisplayKind::kWaylandScale2),
+                                            ::testing::ValuesIn(kScale2Interactions)),
                          DisplayAndCaseName);
 
 class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};

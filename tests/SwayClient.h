@@ -16,7 +16,8 @@ public:
     std::optional<std::string> Tree() const;
     // Runs a sway command, such as '[title="^Vantrel$"] kill'; whether sway carried it out.
     bool Command(const std::string& command) const;
-    // The pixels of an area of the layout, with alpha 0xFF; nothing when grim fails.
+    // The pixels of an area of the layout at the output's scale, with alpha 0xFF; nothing when grim
+    // fails.
     std::optional<Picture> Capture(const WindowArea& area) const;
 
     const std::string& RuntimeDirectory() const;

@@ -23,14 +23,20 @@ namespace {
 // Generous: sway starts in a fraction of a second, but a loaded machine may be slow.
 constexpr std::chrono::seconds kStartTimeout(60);
 
-const char* const kConfiguration =
-    "output HEADLESS-1 mode 1280x720 position 0 0 scale 1\n"
-    "default_border none\n"
-    "default_floating_border none\n"
-    "xwayland disable\n"
-    // Tiled, the window would take the tile's size and SDL2 would stretch the picture to it.
-    "for_window [title=\"^Vantrel$\"] floating enable, border none, move position 0 0\n"
-    "for_window [title=\"^Vantrel Explorer\"] floating enable, border none, move position 0 0\n";
+// The output's mode grows with its scale, so that its layout, where windows and the pointer are
+// placed, is the same at every scale.
+std::string Configuration(int scale)
+{
+    return "output HEADLESS-1 mode " + std::to_string(1280 * scale) + "x" +
+           std::to_string(720 * scale) + " position 0 0 scale " + std::to_string(scale) +
+           "\n"
+           "default_border none\n"
+           "default_floating_border none\n"
+           "xwayland disable\n"
+           // Tiled, the window would take the tile's size and SDL2 would stretch the picture to it.
+           "for_window [title=\"^Vantrel$\"] floating enable, border none, move position 0 0\n"
+           "for_window [title=\"^Vantrel Explorer\"] floating enable, border none, move position 0 0\n";
+}
 
 std::string MakeRuntimeDirectory()
 {
@@ -56,11 +62,11 @@ std::string SocketIn(const std::string& directory, const std::string& prefix)
 
 }  // namespace
 
-SwayDisplay::SwayDisplay(TitleMatch title)
+SwayDisplay::SwayDisplay(TitleMatch title, int scale)
     : title_(std::move(title)), runtimeDirectory_(MakeRuntimeDirectory())
 {
     const std::string configuration = runtimeDirectory_ + "/config";
-    std::ofstream(configuration) << kConfiguration;
+    std::ofstream(configuration) << Configuration(scale);
 
     std::string program = FindOnPath("sway");
     LaunchOptions options;

@@ -15,7 +15,8 @@
 
 namespace {
 
-// The output's size in pixels, which absolute motion is given against.
+// The output's layout size, which absolute motion is given against: its pixels at scale 1, and
+// the same at scale 2, where the output's mode is twice as large.
 constexpr unsigned kOutputWidth = 1280;
 constexpr unsigned kOutputHeight = 720;
 // What a wheel notch scrolls, in the units of wl_pointer's axis events, as libinput reports it.

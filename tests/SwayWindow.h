@@ -6,13 +6,14 @@
 #include <string>
 
 // A client's window in sway, found by its title; its area is in the layout's coordinates,
-// which at output scale 1 are the output's pixels.
+// which at output scale 1 are the output's pixels, and its pixels are read at the output's scale.
 class SwayWindow : public ShownWindow {
 public:
     SwayWindow(const SwayClient& sway, TitleMatch title);
 
     std::optional<WindowArea> Area() const override;
-    // The window's area of the output, captured by grim.
+    // The window's area of the output, captured by grim in the output's own pixels: at scale 2,
+    // twice the area's width and height.
     std::optional<Picture> ReadPixels() const override;
     // The compositor's close request, what sway's kill command sends.
     void RequestClose() const override;

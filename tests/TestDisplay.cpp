@@ -30,8 +30,15 @@ const char* NameOf(DisplayKind kind)
         return "X11";
     case DisplayKind::kWayland:
         return "Wayland";
+    case DisplayKind::kWaylandScale2:
+        return "WaylandScale2";
     }
     return "Unknown";
+}
+
+int OutputScale(DisplayKind kind)
+{
+    return kind == DisplayKind::kWaylandScale2 ? 2 : 1;
 }
 
 void PrintTo(DisplayKind kind, std::ostream* out)
@@ -45,7 +52,8 @@ std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind, const TitleMatch& ti
     case DisplayKind::kX11:
         return std::make_unique<XvfbDisplay>(title);
     case DisplayKind::kWayland:
-        return std::make_unique<SwayDisplay>(title);
+    case DisplayKind::kWaylandScale2:
+        return std::make_unique<SwayDisplay>(title, OutputScale(kind));
     case DisplayKind::kNone:
         break;
     }

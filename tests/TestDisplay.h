@@ -10,10 +10,13 @@
 #include <string>
 
 // The displays the end-to-end tests start the program on: none at all, a private Xvfb, or a
-// private headless sway, the Wayland compositor.
-enum class DisplayKind { kNone, kX11, kWayland };
+// private headless sway, the Wayland compositor, whose output has scale 1 or, as a high-density
+// screen, scale 2.
+enum class DisplayKind { kNone, kX11, kWayland, kWaylandScale2 };
 
 const char* NameOf(DisplayKind kind);
+// How many of the screen's pixels a window's point spans each way.
+int OutputScale(DisplayKind kind);
 // How a test's name and failure messages show the display.
 void PrintTo(DisplayKind kind, std::ostream* out);
 

@@ -104,7 +104,9 @@ int Run(int argc, char** argv)
                    "opens in a window)")
         ->type_name("FILE");
     app.add_option("--view", viewText, "The view as text")->type_name("TEXT");
-    app.add_option("--size", size, "The picture's size in pixels (default 1280x720)")
+    app.add_option("--size", size,
+                   "The picture's size in pixels; the window's in the desktop's points "
+                   "(default 1280x720)")
         ->type_name("WxH");
     for (CFieldOption& option : fieldOptions) {
         app.add_option(option.option, option.value, option.help)->type_name(option.typeName);
