@@ -107,8 +107,9 @@ EReserved ReserveNewFile(const std::string& path, std::string& error)
         error = "cannot write " + path + ": " + std::strerror(errno);
         return EReserved::Failed;
     }
-    // The empty file holds the name until the picture is renamed over it.
-    static_cast<void>(close(descriptor));
+    // The empty file holds the name until the picture is renamed over it; closing a file that
+    // nothing was written to loses nothing, whatever close says.
+    close(descriptor);
     return EReserved::Created;
 }
 
