@@ -285,6 +285,11 @@
     }
   }
 
+  // The fields of a view text by name, as the engine writes them: every field, once.
+  function fieldsOf(text) {
+    return new Map(text.split('&').map(field => field.split('=')));
+  }
+
   // The readout, the controls and the note, from the engine's view.
   function showBar() {
     if (!engine) {
@@ -295,7 +300,7 @@
     state.view = engine.viewText();
     // An edit makes the picture unfinished at once, before the next frame starts its render.
     state.finished = engine.finished() !== 0;
-    const fields = new Map(state.view.split('&').map(field => field.split('=')));
+    const fields = fieldsOf(state.view);
     for (const [name, control] of [['style', controls.style], ['palette', controls.palette],
                                    ['n', controls.steps], ['m', controls.states]]) {
       if (document.activeElement !== control || control.tagName === 'SELECT') {
@@ -543,16 +548,28 @@
       afterEdit();
     });
     for (const [name, control] of [['n', controls.steps], ['m', controls.states]]) {
-      control.addEventListener('change', () => {
+      const take = () => {
         engine.setField(name, control.value);
         afterEdit();
+        // The field as the view took it: a refused value gives way to the view's, beside the
+        // note that says why, rather than stay as if it were shown.
+        control.value = fieldsOf(state.view).get(name);
+      };
+      control.addEventListener('change', take);
+      // A number field tells its change only when it loses the focus; Enter takes it at once.
+      control.addEventListener('keydown', event => {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          take();
+        }
       });
     }
     const buttons = {
       home: () => engine.command('home'),
       back: () => history.back(),
       forward: () => history.forward(),
-      copy: () => copy(location.href, 'link'),
+      // The link of the view shown, which is not the address's after a bad link or a short one.
+      copy: () => copy(location.href.replace(/#.*$/, '') + '#' + engine.viewText(), 'link'),
       save: save,
     };
     for (const [id, action] of Object.entries(buttons)) {

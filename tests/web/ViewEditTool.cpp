@@ -5,6 +5,9 @@
 //   EDIT is  zoom COLUMN ROW SIXTEENTHS   (ZoomAbout, both ranges)
 //            pan RIGHT DOWN               (PanByPixels)
 //            box COLUMN0 ROW0 COLUMN1 ROW1 (ZoomToBox)
+//            home | style | palette       (Home, OtherStyle, NextPalette: the keys Home, D, P)
+//            fewer-steps | more-steps     (StepsScaled: the keys [ and ])
+//            fewer-states | more-states   (StatesScaled: the keys , and .)
 // Prints the view text after the edits, in order, or a one-line error and exits with status 2.
 #include "ViewEdits.h"
 #include "ViewText.h"
@@ -50,6 +53,18 @@ int main(int argc, char** argv)
     }
     for (int i = 4; i < argc;) {
         const std::string edit = argv[i];
+        // The desktop window's keys that take no pixel, as it applies them.
+        if (edit == "home" || edit == "style" || edit == "palette" || edit == "fewer-steps" ||
+            edit == "more-steps" || edit == "fewer-states" || edit == "more-states") {
+            view = edit == "home"      ? Home(view)
+                   : edit == "style"   ? OtherStyle(view)
+                   : edit == "palette" ? NextPalette(view)
+                   : edit == "fewer-steps" || edit == "more-steps"
+                       ? StepsScaled(view, edit == "more-steps")
+                       : StatesScaled(view, edit == "more-states");
+            ++i;
+            continue;
+        }
         const int count = edit == "zoom" ? 3 : edit == "pan" ? 2 : edit == "box" ? 4 : -1;
         if (count < 0 || i + count >= argc) {
             return Refuse("not an edit with its numbers: " + edit);

@@ -1,9 +1,11 @@
 """The explorer's page in headless Chromium: the finished canvas equals the host's
 vantrel-explore --render of the same view and size pixel for pixel, with threads (cross-origin
-isolated) and without; the wheel, a drag, a box, a key and a pinch, sent as the browser's own
-input events, leave the fragment the host's view edits predict and that view's picture; Back
-returns the view before; a bad link shows the home view and a note; nothing comes from outside
-the page's folder.
+isolated) and without, and at a device pixel ratio above one; the wheel, a drag, a box, a key and
+a pinch, sent as the browser's own input events, and each of the bar's controls leave the fragment
+the host's view edits predict for the same gesture or desktop key, and that view's picture; Back
+returns the view before; the desktop keys act on the canvas alone; Save PNG downloads the host's
+picture under the view's name; Copy link puts the link of the view shown on the clipboard; a bad
+link shows the home view and a note; nothing comes from outside the page's folder.
 
 usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unittest arguments]
   HOST_BUILD is the host's release build, with vantrel-explore and vantrel_view_edit.
@@ -27,6 +29,8 @@ HOST = None
 SUB_PATH = '/courses/chaos/vantrel/'
 # How long a picture may take; the largest here takes a few seconds on one thread.
 PICTURE_TIMEOUT = 300
+# How long an input may take to change the view, which it does before any picture is computed.
+CHANGE_TIMEOUT = 10
 HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
@@ -44,23 +48,27 @@ return [canvas.width, canvas.height, btoa(text)];
 
 
 def read_png(path):
-    """The RGBA bytes, top row first, of an 8-bit grey or RGB PNG without interlacing, as
-    vantrel-explore writes them."""
+    """The size, the RGBA bytes, top row first, and the text chunks by keyword of an 8-bit grey,
+    RGB or RGBA PNG without interlacing, as vantrel-explore and browsers write them."""
     with open(path, 'rb') as file:
         data = file.read()
     assert data[:8] == b'\x89PNG\r\n\x1a\n', path
     offset = 8
     idat = b''
+    texts = {}
     while offset < len(data):
         length, kind = struct.unpack('>I4s', data[offset:offset + 8])
         body = data[offset + 8:offset + 8 + length]
         if kind == b'IHDR':
             width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth == 8 and colour in (0, 2) and interlace == 0, path
+            assert depth == 8 and colour in (0, 2, 6) and interlace == 0, path
         elif kind == b'IDAT':
             idat += body
+        elif kind == b'tEXt':
+            keyword, _, text = body.partition(b'\0')
+            texts[keyword.decode('latin-1')] = text.decode('latin-1')
         offset += 12 + length
-    channels = 1 if colour == 0 else 3
+    channels = {0: 1, 2: 3, 6: 4}[colour]
     stride = width * channels
     raw = zlib.decompress(idat)
     rows = []
@@ -88,15 +96,16 @@ def read_png(path):
     for row in rows:
         for x in range(width):
             pixel = row[x * channels:(x + 1) * channels]
-            pixels += (pixel * 3 if channels == 1 else pixel) + b'\xff'
-    return width, height, bytes(pixels)
+            pixels += {1: pixel * 3 + b'\xff', 3: pixel + b'\xff', 4: pixel}[channels]
+    return width, height, bytes(pixels), texts
 
 
 _renders = {}
 
 
-def host_render(text, width, height):
-    """The host's picture of a view as RGBA bytes, from vantrel-explore --render."""
+def host_picture(text, width, height):
+    """The host's picture of a view from vantrel-explore --render: its RGBA bytes and its text
+    chunks."""
     key = (text, width, height)
     if key not in _renders:
         folder = tempfile.mkdtemp(prefix='vantrel-explore-test.')
@@ -104,10 +113,15 @@ def host_render(text, width, height):
             path = os.path.join(folder, 'view.png')
             subprocess.run([os.path.join(HOST, 'vantrel-explore'), '--render', path, '--view', text,
                             '--size', '%dx%d' % (width, height)], check=True)
-            _renders[key] = read_png(path)[2]
+            _renders[key] = read_png(path)[2:]
         finally:
             shutil.rmtree(folder, ignore_errors=True)
     return _renders[key]
+
+
+def host_render(text, width, height):
+    """The host's picture of a view as RGBA bytes."""
+    return host_picture(text, width, height)[0]
 
 
 def predicted(text, width, height, *edits):
@@ -118,9 +132,27 @@ def predicted(text, width, height, *edits):
     return result.stdout.strip()
 
 
+def fields_of(text):
+    """The fields of a view text by name."""
+    return dict(field.split('=', 1) for field in text.split('&'))
+
+
+def wait_for_download(folder):
+    """The names of the files in FOLDER once a download has ended there."""
+    deadline = time.monotonic() + PICTURE_TIMEOUT
+    while time.monotonic() < deadline:
+        names = sorted(os.listdir(folder))
+        # Chromium writes a download under a temporary name and renames it when it ends.
+        if names and not any(name.endswith('.crdownload') or name.startswith('.')
+                             for name in names):
+            return names
+        time.sleep(0.05)
+    return sorted(os.listdir(folder))
+
+
 class ExplorerPage:
-    """Chromium on the explorer's page, its window and canvas at a known size in CSS pixels of
-    one device pixel each."""
+    """Chromium on the explorer's page, its window and canvas at a known size in CSS pixels, of
+    one device pixel each unless a test says another ratio."""
 
     def __init__(self, server):
         self.server = server
@@ -129,9 +161,12 @@ class ExplorerPage:
     def quit(self):
         self.driver.quit()
 
-    def open(self, text, width, height):
-        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+    def metrics(self, width, height, ratio=1):
+        self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=False)
+
+    def open(self, text, width, height, ratio=1):
+        self.metrics(width, height, ratio)
         # A page of its own each time, not a move of the fragment within the last one.
         self.driver.get('about:blank')
         self.driver.get(self.server.url + 'explore.html' + ('#' + text if text else ''))
@@ -139,18 +174,24 @@ class ExplorerPage:
     def state(self):
         return self.driver.execute_script(
             'return [window.vantrelErrors, window.vantrelExplorer || null,'
-            " document.getElementById('output').textContent, location.hash]")
+            " document.getElementById('output').textContent, location.hash,"
+            " [document.getElementById('picture').width,"
+            "  document.getElementById('picture').height]]")
 
-    def wait_until_finished(self, test, unlike=None):
-        """Waits for the finished picture of the current view, once it is another than UNLIKE,
-        and returns the page's state; a page error or an error line fails the test at once."""
-        deadline = time.monotonic() + PICTURE_TIMEOUT
-        while time.monotonic() < deadline:
-            errors, explorer, output, _ = self.state()
+    def wait_until_finished(self, test, unlike=None, size=None):
+        """Waits for the finished picture of the current view, once it is another than UNLIKE and
+        the canvas's drawing buffer has SIZE, and returns the page's state; a page error or an
+        error line fails the test at once, and a view still UNLIKE after CHANGE_TIMEOUT."""
+        started = time.monotonic()
+        while time.monotonic() < started + PICTURE_TIMEOUT:
+            errors, explorer, output, _, shown = self.state()
             if errors or output:
                 test.fail('the page failed: %r %r' % (errors, output))
+            if (unlike is not None and explorer and explorer['view'] == unlike and
+                    time.monotonic() > started + CHANGE_TIMEOUT):
+                test.fail('the view is still %s' % unlike)
             if (explorer and explorer['ready'] and explorer['finished'] and
-                    explorer['view'] != unlike):
+                    explorer['view'] != unlike and (size is None or tuple(shown) == size)):
                 return explorer
             time.sleep(0.05)
         test.fail('no finished picture after %d s' % PICTURE_TIMEOUT)
@@ -163,11 +204,36 @@ class ExplorerPage:
         return self.driver.execute_script('return location.hash.slice(1)')
 
     def cdp(self, command, **parameters):
-        self.driver.execute_cdp_cmd(command, parameters)
+        return self.driver.execute_cdp_cmd(command, parameters)
 
     def mouse(self, kind, x, y, button='left', buttons=0, modifiers=0):
         self.cdp('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button, buttons=buttons,
                  clickCount=1, modifiers=modifiers)
+
+    def click(self, x, y):
+        self.mouse('mouseMoved', x, y, button='none')
+        self.mouse('mousePressed', x, y, buttons=1)
+        self.mouse('mouseReleased', x, y, buttons=0)
+
+    def click_on(self, element):
+        """A click in the middle of the element with this id."""
+        self.click(*self.driver.execute_script(
+            'const box = document.getElementById(arguments[0]).getBoundingClientRect();'
+            ' return [box.left + box.width / 2, box.top + box.height / 2]', element))
+
+    def choose(self, element, key):
+        """Opens the menu of this id with a click, moves its choice with an arrow KEY and takes it
+        with Enter."""
+        self.click_on(element)
+        self.key(key, key, {'ArrowUp': 38, 'ArrowDown': 40}[key])
+        self.key('Enter', 'Enter', 13)
+
+    def enter(self, element, text):
+        """Types TEXT over the content of the field of this id and presses Enter."""
+        self.click_on(element)
+        self.key('a', 'KeyA', 65, modifiers=2)
+        self.cdp('Input.insertText', text=text)
+        self.key('Enter', 'Enter', 13)
 
     def wheel(self, x, y, notches):
         self.cdp('Input.dispatchMouseEvent', type='mouseWheel', x=x, y=y, deltaX=0,
@@ -188,10 +254,23 @@ class ExplorerPage:
         self.cdp('Input.dispatchTouchEvent', type='touchMove', touchPoints=points(end))
         self.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
-    def key(self, key, code, key_code):
+    def key(self, key, code, key_code, modifiers=0):
+        """A key pressed and let go; MODIFIERS as CDP counts them (2 Ctrl, 8 Shift)."""
         for kind in ('keyDown', 'keyUp'):
-            self.cdp('Input.dispatchKeyEvent', type=kind, key=key, code=code,
-                     windowsVirtualKeyCode=key_code, text=key if kind == 'keyDown' else '')
+            event = {'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': key_code,
+                     'modifiers': modifiers}
+            # A key that types a character says it, unless Ctrl makes it a shortcut.
+            if kind == 'keyDown' and len(key) == 1 and not modifiers & 2:
+                event['text'] = key
+            self.cdp('Input.dispatchKeyEvent', **event)
+
+    def clipboard(self, text=None):
+        """What the clipboard holds, after writing TEXT there first unless it is None."""
+        return self.driver.execute_async_script(
+            'const [text, done] = arguments;'
+            ' (text === null ? Promise.resolve() : navigator.clipboard.writeText(text))'
+            '  .then(() => navigator.clipboard.readText()).then(done, error => done("" + error))',
+            text)
 
 
 class ExplorerTests:
@@ -270,6 +349,190 @@ class ExplorerTests:
         page.wait_until_finished(self, steps[0])
         self.assertEqual(page.fragment(), '')
         self.assert_canvas_is(HOME, width, height)
+
+    def test_bar_controls_edit_the_view_as_the_desktop_keys_do(self):
+        width, height = SIZES[1]
+        self.open_finished(DENSITY, width, height)
+        page = self.page
+        # Back and then Forward each show the view before the last one shown.
+        previous = None
+        controls = [
+            # the control, what the user does with it, the edit of its desktop key
+            ('palette menu', lambda: page.choose('palette', 'ArrowDown'), ['palette']),
+            ('steps field', lambda: page.enter('steps', '20000'), ['more-steps']),
+            ('states field', lambda: page.enter('states', '500'), ['fewer-states']),
+            ('style menu', lambda: page.choose('style', 'ArrowUp'), ['style']),
+            ('Home button', lambda: page.click_on('home'), ['home']),
+            ('Back button', lambda: page.click_on('back'), previous),
+            ('Forward button', lambda: page.click_on('forward'), previous),
+        ]
+        # The views the page showed, so that a control that fails leaves the next one's
+        # prediction right.
+        shown = [predicted(DENSITY, width, height)]
+        for name, use, edits in controls:
+            with self.subTest(control=name):
+                use()
+                expected = (shown[-2] if edits is previous
+                            else predicted(shown[-1], width, height, *edits))
+                explorer = page.wait_until_finished(self, shown[-1])
+                self.assertEqual(page.fragment(), expected)
+                self.assertEqual(explorer['view'], expected)
+                self.assert_canvas_is(expected, width, height)
+            shown.append(page.state()[1]['view'])
+
+        # A value the view refuses changes nothing, says why, and leaves the field at the view's.
+        entries = page.driver.execute_script('return history.length')
+        page.enter('states', '0')
+        explorer = page.wait_until_finished(self)
+        self.assertEqual(explorer['view'], shown[-1])
+        self.assertRegex(explorer['note'], r'^m: 0 is outside 1 to \d+$')
+        self.assertEqual(page.driver.execute_script(
+            "return [document.getElementById('states').value, history.length]"),
+            [fields_of(shown[-1])['m'], entries])
+
+    def test_desktop_keys_act_on_the_canvas_alone(self):
+        width, height = SIZES[1]
+        self.open_finished(DENSITY, width, height)
+        page = self.page
+        start = predicted(DENSITY, width, height)
+        more = predicted(start, width, height, 'more-steps')
+
+        # A click gives the canvas the focus back, as after a control, and moves nothing.
+        page.click(width // 2, height - 20)
+        page.key(']', 'BracketRight', 221)
+        page.wait_until_finished(self, start)
+        self.assertEqual(page.fragment(), more)
+        self.assert_canvas_is(more, width, height)
+        page.key('Backspace', 'Backspace', 8)
+        explorer = page.wait_until_finished(self, more)
+        self.assertEqual(explorer['view'], start)
+
+        # Outside the canvas the keys and the wheel are the browser's: Tab leaves the canvas for
+        # the bar, Backspace deletes a digit of a field rather than go back, and the wheel over
+        # the bar zooms nothing.
+        page.key('Tab', 'Tab', 9)
+        self.assertEqual(page.driver.execute_script('return document.activeElement.id'), 'style')
+        entries = page.driver.execute_script('return history.length')
+        page.click_on('steps')
+        page.key('End', 'End', 35)
+        page.key('Backspace', 'Backspace', 8)
+        page.wheel(width // 2, 10, 1)
+        explorer = page.wait_until_finished(self)
+        self.assertEqual(explorer['view'], start)
+        self.assertEqual(page.driver.execute_script(
+            "return [document.getElementById('steps').value, history.length, location.hash]"),
+            [fields_of(start)['n'][:-1], entries, '#' + DENSITY])
+
+    def test_save_png_downloads_the_host_picture_named_after_the_view(self):
+        width, height = SIZES[1]
+        page = self.page
+        saves = [
+            # the view opened, how it is saved, the view saved and the file's name
+            (DENSITY, lambda: page.click_on('save'), DENSITY,
+             'vantrel-explore-r3.5-3.6-x0.3-0.6-density.png'),
+            (DEEP, lambda: page.key('s', 'KeyS', 83), DEEP,
+             'vantrel-explore-r3.9-3.90000000000001-x0-1-points.png'),
+            # Saved at once after Home, before the home view's picture is finished, the file
+            # waits for the finished one.
+            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
+             'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
+        ]
+        for opened, save, text, name in saves:
+            with self.subTest(view=opened, name=name):
+                folder = tempfile.mkdtemp(prefix='vantrel-explore-saved.')
+                try:
+                    page.cdp('Browser.setDownloadBehavior', behavior='allow',
+                             downloadPath=folder)
+                    self.open_finished(opened, width, height)
+                    save()
+                    names = wait_for_download(folder)
+                    self.assertEqual(names, [name])
+                    saved_width, saved_height, pixels, texts = read_png(
+                        os.path.join(folder, name))
+                finally:
+                    page.cdp('Browser.setDownloadBehavior', behavior='default')
+                    shutil.rmtree(folder, ignore_errors=True)
+                expected, expected_texts = host_picture(text, width, height)
+                self.assertEqual((saved_width, saved_height), (width, height))
+                self.assertIsNone(browser.describe_difference(expected, pixels, width))
+                self.assertEqual(texts, expected_texts)
+
+    def test_copy_puts_the_link_of_the_view_shown_on_the_clipboard(self):
+        width, height = SIZES[1]
+        page = self.page
+        origin = self.server.url[:self.server.url.index(SUB_PATH)]
+        link = self.server.url + 'explore.html#'
+        copies = [
+            # the view opened, how it is copied, what the clipboard then holds
+            (DENSITY, lambda: page.click_on('copy'), link + predicted(DENSITY, width, height)),
+            # The link of a bad one is the home view's, which it shows.
+            ('r=5:6', lambda: page.click_on('copy'), link + predicted(HOME, width, height)),
+            # Ctrl+C on the canvas copies the view text alone, as the desktop window does.
+            (DENSITY, lambda: page.key('c', 'KeyC', 67, modifiers=2),
+             predicted(DENSITY, width, height)),
+        ]
+        page.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        try:
+            for opened, copy, expected in copies:
+                with self.subTest(view=opened, copied=expected):
+                    self.open_finished(opened, width, height)
+                    page.clipboard('')
+                    copy()
+                    deadline = time.monotonic() + 10
+                    while page.clipboard() == '' and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    self.assertEqual(page.clipboard(), expected)
+                    if expected.startswith(link):
+                        # The link copied opens that view, with no note.
+                        page.driver.get('about:blank')
+                        page.driver.get(expected)
+                        explorer = page.wait_until_finished(self)
+                        self.assertEqual((explorer['view'], explorer['note']),
+                                         (expected[len(link):], ''))
+                        self.assert_canvas_is(expected[len(link):], width, height)
+
+            # Where the browser refuses the clipboard, the note holds the link to copy by hand.
+            page.cdp('Browser.setPermission', origin=origin, setting='denied',
+                     permission={'name': 'clipboard-write'})
+            self.open_finished(DENSITY, width, height)
+            page.click_on('copy')
+            deadline = time.monotonic() + 10
+            while page.state()[1]['note'] == '' and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(page.state()[1]['note'], link + predicted(DENSITY, width, height))
+        finally:
+            page.cdp('Browser.resetPermissions')
+
+    def test_canvas_has_a_pixel_for_each_of_the_displays(self):
+        page = self.page
+        ratios = [
+            # the window's size in CSS pixels, the device pixel ratio, the ratio it changes to
+            (SIZES[1], 2, None),
+            (SIZES[0], 1.5, None),
+            # As when the page is zoomed or moved to another screen: the same view, sharper.
+            (SIZES[1], 1, 2),
+        ]
+        for (width, height), ratio, later in ratios:
+            with self.subTest(size=(width, height), ratio=ratio, later=later):
+                page.open(DENSITY, width, height, ratio)
+                if later is not None:
+                    page.wait_until_finished(self, size=(width * ratio, height * ratio))
+                    page.metrics(width, height, later)
+                    ratio = later
+                size = (round(width * ratio), round(height * ratio))
+                explorer = page.wait_until_finished(self, size=size)
+                self.assertEqual(explorer['view'], predicted(DENSITY, *size))
+                self.assert_canvas_is(DENSITY, *size)
+                # A box drawn with the pointer is the box of the pixels under its corners. (The
+                # wheel is left out: an emulated ratio divides its deltas, as a browser's zoom
+                # does and a screen's own ratio does not.)
+                page.drag((40, 130), (200, 200), modifiers=8)
+                expected = predicted(DENSITY, *size, 'box', *[int(value * ratio)
+                                                              for value in (40, 130, 200, 200)])
+                page.wait_until_finished(self, explorer['view'], size)
+                self.assertEqual(page.fragment(), expected)
+                self.assert_canvas_is(expected, *size)
 
     def test_bad_link_shows_the_home_view_and_a_note(self):
         width, height = SIZES[1]
