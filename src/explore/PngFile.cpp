@@ -133,6 +133,7 @@ EReserved ReserveNewFile(const std::string& path, std::string& error)
         return EReserved::Failed;
     }
     // The empty file holds the name until the picture is renamed over it.
+    // cppcheck-suppress doubleFree ; cppcheck 2.10 counts a descriptor that a function returned as closed once already
     static_cast<void>(close(descriptor));
     return EReserved::Created;
 }
