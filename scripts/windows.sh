@@ -178,8 +178,12 @@ ctest --preset windows -j "$jobs"
 artifacts=$root/build/windows/e2e-artifacts
 mkdir -p "$artifacts"
 portable='On/E2EWindow.*/X11:*E2EStartFailure*UnknownDriver*'
+# A program started while the Wine session of an earlier run lingers joins that session and its
+# desktop, which has no display after the headless runs, and its window cannot open
+# ("Couldn't create window"): each run of a harness waits for the session to end first.
 e2e() {
     local program=$1 filter=$2
+    wineserver -w
     echo "End-to-end tests under Wine: $program"
     VANTREL_E2E_LAUNCHER=wine VANTREL_E2E_PROGRAM=$program VANTREL_E2E_ARTIFACTS=$artifacts \
         build/release/vantrel_e2e_tests --gtest_filter="$filter"
@@ -195,6 +199,7 @@ e2e "$root/build/windows/vantrel_narrow_start.exe" 'On/E2EWindow.ShowsTheFinishe
 explorer_portable='On/*/X11*-*Sigterm'
 explorer_e2e() {
     local explorer=$1 filter=$2
+    wineserver -w
     echo "Explorer window tests under Wine: $explorer"
     VANTREL_E2E_LAUNCHER=wine VANTREL_E2E_EXPLORER=$explorer VANTREL_E2E_ARTIFACTS=$artifacts \
         build/release/vantrel_explore_e2e_tests --gtest_filter="$filter"
