@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Vantrel for Windows x86-64 with mingw-w64 and tests it under Wine: the line,
 # diagram and explorer tests (the whole picture against GNU MPFR, and the explorer's PNGs against
-# the host build's, included) through CTest, the end-to-end tests of the host's harness against
-# build/windows/vantrel.exe in real windows on Xvfb, and the ZIP package unpacked and both programs
-# started from its own folder. With --package-only it builds the programs and the ZIP,
+# the host build's, included) through CTest, the end-to-end tests of the host's harnesses against
+# build/windows/vantrel.exe and build/windows/vantrel-explore.exe in real windows on Xvfb (the
+# explorer's window against the host explorer's headless renders), and the ZIP package unpacked
+# and both programs started from its own folder. With --package-only it builds the programs and the ZIP,
 # build/windows/vantrel-<version>-windows-x86_64.zip, and runs no test (scripts/release.sh takes
 # the ZIP from there).
 #
@@ -164,10 +165,11 @@ if $package_only; then
 fi
 
 # --- The tests under Wine ---------------------------------------------------------------------
-# The host build gives the end-to-end harness and the explorer whose PNGs the Windows explorer's
-# must equal.
+# The host build gives the end-to-end harnesses and the explorer whose PNGs, and headless renders
+# for the window, the Windows explorer's must equal.
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests vantrel-explore
+cmake --build --preset release -j "$jobs" --target vantrel_e2e_tests vantrel_explore_e2e_tests \
+    vantrel-explore
 ctest --preset windows -j "$jobs"
 
 # The end-to-end tests are the host's harness, which starts the Windows program through Wine in
@@ -176,8 +178,12 @@ ctest --preset windows -j "$jobs"
 artifacts=$root/build/windows/e2e-artifacts
 mkdir -p "$artifacts"
 portable='On/E2EWindow.*/X11:*E2EStartFailure*UnknownDriver*'
+# A program started while the Wine session of an earlier run lingers joins that session and its
+# desktop, which has no display after the headless runs, and its window cannot open
+# ("Couldn't create window"): each run of a harness waits for the session to end first.
 e2e() {
     local program=$1 filter=$2
+    wineserver -w
     echo "End-to-end tests under Wine: $program"
     VANTREL_E2E_LAUNCHER=wine VANTREL_E2E_PROGRAM=$program VANTREL_E2E_ARTIFACTS=$artifacts \
         build/release/vantrel_e2e_tests --gtest_filter="$filter"
@@ -185,6 +191,20 @@ e2e() {
 e2e "$root/build/windows/vantrel.exe" "$portable"
 # A process that begins, and stays, at a 53-bit significand still draws the exact picture.
 e2e "$root/build/windows/vantrel_narrow_start.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11'
+
+# The explorer's window tests on X11, whose pictures are the host explorer's headless renders:
+# every interaction, saving, the flood of wheel turns, and the endings that a Windows program
+# has. Ctrl+C in the terminal is among them, as SIGINT to the process group, which Wine hands the
+# program as the console's Ctrl+C event; SIGTERM has no Windows counterpart.
+explorer_portable='On/*/X11*-*Sigterm'
+explorer_e2e() {
+    local explorer=$1 filter=$2
+    wineserver -w
+    echo "Explorer window tests under Wine: $explorer"
+    VANTREL_E2E_LAUNCHER=wine VANTREL_E2E_EXPLORER=$explorer VANTREL_E2E_ARTIFACTS=$artifacts \
+        build/release/vantrel_explore_e2e_tests --gtest_filter="$filter"
+}
+explorer_e2e "$root/build/windows/vantrel-explore.exe" "$explorer_portable"
 
 # The ZIP holds vantrel.exe, vantrel-explore.exe, SDL2.dll and the licence and nothing else, and
 # the programs run from the folder they are unpacked into.
@@ -202,5 +222,7 @@ e2e "$unpacked/$folder/vantrel.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly
 echo "The unpacked explorer under Wine against the host's"
 bash tests/explore/render_match_test.sh build/release/vantrel-explore "$unpacked/render" wine \
     "$unpacked/$folder/vantrel-explore.exe"
+explorer_e2e "$unpacked/$folder/vantrel-explore.exe" \
+    'On/ExplorerInteraction.*/X11_WheelUpAtAPixel:On/ExplorerEnding.*/X11_CloseButton'
 wineserver -w
-echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe pass their tests under Wine"
+echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe, windows included, pass their tests under Wine"

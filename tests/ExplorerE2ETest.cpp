@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,11 +50,20 @@ CView ViewOf(const std::string& text, int width = kWidth, int height = kHeight)
     return view;
 }
 
+// The explorer under test is the one built beside these tests, unless VANTREL_E2E_EXPLORER names
+// another, which is started through VANTREL_E2E_LAUNCHER as the program is. The headless renders
+// that its window must equal always come from the one built here.
+std::string ExplorerPath()
+{
+    const char* explorer = std::getenv("VANTREL_E2E_EXPLORER");
+    return explorer != nullptr && *explorer != '\0' ? explorer : VANTREL_EXPLORER_PATH;
+}
+
 // The program's window, the user's hands on it, and its clipboard.
 class Explorer {
 public:
     explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "")
-        : run_(VANTREL_EXPLORER_PATH, kExplorerTitle, kind,
+        : run_(ExplorerPath(), kExplorerTitle, kind,
                {"--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
                workingDirectory)
     {

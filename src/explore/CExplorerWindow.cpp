@@ -77,9 +77,14 @@ void CExplorerWindow::Run()
     while (!quit_) {
         SDL_Event event;
         const bool busy = !exactShown_ || gesture_ == EGesture::Box;
+        // An idle wake with no event leaves the picture as it is, so it is not drawn again: under
+        // Wine each present keeps Direct3D's command thread spinning for tens of milliseconds,
+        // which made an idle window take several percent of a core.
+        bool changed = busy;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
+                changed = true;
             }
         } else {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -91,6 +96,7 @@ void CExplorerWindow::Run()
         }
         while (!quit_ && sdl_.PollEvent(&event) != 0) {
             HandleEvent(event);
+            changed = true;
         }
         if (quit_) {
             break;
@@ -103,9 +109,11 @@ void CExplorerWindow::Run()
         }
         TakeColumns();
         // The title follows the frame, so that it never says a picture is done before it shows.
-        Draw();
+        if (changed) {
+            Draw();
+            lastFrame = Clock::now();
+        }
         UpdateTitle();
-        lastFrame = Clock::now();
     }
 }
 

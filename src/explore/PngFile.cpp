@@ -13,6 +13,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -23,6 +24,31 @@ namespace {
 constexpr int O_BINARY = 0;
 #endif
 
+// Creates a file that must not exist yet, for writing; -1 with errno set when it cannot. Paths
+// are UTF-8, as the command line and the window give them; Windows' narrow file functions would
+// read them in the ANSI code page, so that a name beyond ASCII named another file or none.
+int CreateNew(const std::string& path)
+{
+#ifdef _WIN32
+    try {
+        return _wopen(std::filesystem::u8path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY,
+                      _S_IREAD | _S_IWRITE);
+    } catch (const std::filesystem::filesystem_error&) {
+        errno = EILSEQ;
+        return -1;
+    }
+#else
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+#endif
+}
+
+// Removes a file this code created, whose name CreateNew has already taken.
+void RemoveCreated(const std::string& path)
+{
+    std::error_code ignored;
+    static_cast<void>(std::filesystem::remove(std::filesystem::u8path(path), ignored));
+}
+
 // A new file beside the target, created so that it cannot be another process's file: the first
 // free name of path.part0, path.part1 and so on. Returns null with errno set when none can be
 // made.
@@ -30,13 +56,12 @@ std::FILE* CreateBeside(const std::string& path, std::string& created)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = path + ".part" + std::to_string(attempt);
-        const int descriptor =
-            open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+        const int descriptor = CreateNew(created);
         if (descriptor >= 0) {
             std::FILE* file = fdopen(descriptor, "wb");
             if (file == nullptr) {
                 static_cast<void>(close(descriptor));
-                static_cast<void>(std::remove(created.c_str()));
+                RemoveCreated(created);
             }
             return file;
         }
@@ -99,7 +124,7 @@ bool WriteStream(std::FILE* file, const CImage& image, const std::vector<png_byt
 
 EReserved ReserveNewFile(const std::string& path, std::string& error)
 {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+    const int descriptor = CreateNew(path);
     if (descriptor < 0) {
         if (errno == EEXIST) {
             return EReserved::Exists;
@@ -135,12 +160,13 @@ bool WritePngFile(const std::string& path, const CImage& image, const std::strin
     const bool closed = std::fclose(file) == 0;
     std::error_code renamed;
     if (written && flushed && closed) {
-        std::filesystem::rename(partial, path, renamed);
+        std::filesystem::rename(std::filesystem::u8path(partial), std::filesystem::u8path(path),
+                                renamed);
         if (!renamed) {
             return true;
         }
     }
-    static_cast<void>(std::remove(partial.c_str()));
+    RemoveCreated(partial);
     if (!written) {
         error = "cannot write " + path + ": " + problem;
     } else if (!flushed || !closed) {

@@ -7,7 +7,9 @@
 #
 # Each file exists before its render, holding other bytes, so that the program must replace it (on
 # Windows through a rename over an existing file), and no partial file may be left beside it. The
-# thread counts vary, down to one worker and up to more workers than the picture has columns.
+# thread counts vary, down to one worker and up to more workers than the picture has columns. One
+# name goes beyond ASCII, as a user's folders and files often do: the program must write the file
+# of that very name (on Windows, with the wide file functions, not the ANSI code page's).
 #
 # usage: tests/explore/render_match_test.sh REFERENCE WORK [LAUNCHER...] PROGRAM
 #   REFERENCE  the host x87 build's vantrel-explore
@@ -37,9 +39,13 @@ views=(
     "home|1280x720||"
     "deep|640x360|3|r=3.9:3.90000000000001&x=0:1"
     "x-zoom|1280x720|1|r=3.5:3.6&x=0.3:0.6"
-    "tiny|7x5|8|"
+    "tiny-äπ|7x5|8|"
     "density|320x180|2|style=density&s=3&palette=viridis"
 )
+
+# Wine reads its command line in the locale's encoding, and a locale without UTF-8 turns the
+# non-ASCII name into another before the program sees it.
+export LC_ALL=C.UTF-8
 
 rm -rf "$work"
 mkdir -p "$work/reference" "$work/tested"
