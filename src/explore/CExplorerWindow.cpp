@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,11 @@ void CExplorerWindow::Run()
         UpdateTitle();
         lastFrame = Clock::now();
     }
+}
+
+void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
+{
+    frameObserver_ = std::move(observer);
 }
 
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
@@ -461,9 +467,10 @@ void CExplorerWindow::TakeColumns()
     sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
 }
 
-void CExplorerWindow::DrawPicture()
+bool CExplorerWindow::DrawPicture()
 {
     const CView& view = renderer_.View();
+    bool previewDrawn = false;
     if (!exactShown_ && hasPreview_) {
         // The old picture where its values lie in the new view's pixels.
         const CPreviewArea placed = PreviewArea(previewView_, view);
@@ -477,18 +484,18 @@ void CExplorerWindow::DrawPicture()
         if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&
             area.h < kFar && area.w > 0 && area.h > 0) {
             sdl_.RenderCopyF(screen_, preview_, nullptr, &area);
+            previewDrawn = true;
         }
     }
     sdl_.RenderCopy(screen_, exact_, nullptr, nullptr);
+    return previewDrawn;
 }
 
 void CExplorerWindow::Draw()
 {
     sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
     sdl_.RenderClear(screen_);
-    if (exact_ != nullptr) {
-        DrawPicture();
-    }
+    const bool previewDrawn = exact_ != nullptr && DrawPicture();
     if (gesture_ == EGesture::Box) {
         const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
                               std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};
@@ -496,6 +503,9 @@ void CExplorerWindow::Draw()
         sdl_.RenderDrawRect(screen_, &box);
     }
     sdl_.RenderPresent(screen_);
+    if (frameObserver_) {
+        frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
+    }
 }
 
 void CExplorerWindow::UpdateTitle()
