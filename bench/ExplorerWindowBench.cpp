@@ -1,7 +1,8 @@
 // The explorer's window as its user meets it on an X display, 1280 x 720: a notch of the wheel,
-// until the first frame that shows the old picture moved and scaled to the new view, and until
-// the frame that shows the new view finished; and in the same iterations the engine's bare render
-// of that view, from CRenderer's Start to the end of its Wait, on as many threads.
+// until the first frame that shows the new view (the old picture moved and scaled under the
+// columns that are in, or already the finished picture), and until the frame that shows the new
+// view finished; and in the same iterations the engine's bare render of that view, from
+// CRenderer's Start to the end of its Wait, on as many threads.
 //
 // The window runs on a thread of its own, as it runs on the program's main thread, and the
 // benchmark's thread is its user. The wheel is real input sent through the X server's XTEST
@@ -10,10 +11,10 @@
 // The window tells what each frame it presents shows through its frame observer, which is the
 // only place that knows when a present has returned and what it held.
 //
-// Frames are counted as the window's presents. Xvfb has no vertical blank for Mesa's swap to wait
-// for, so a present returns as soon as the picture is drawn, and between presents the window
-// paces itself; the times are therefore also given in frames of a 60 Hz display, the time over
-// 1/60 s.
+// Frames are counted two ways: as the window's presents since the turn (1 for the next one), and
+// as the time over 1/60 s, frames of a 60 Hz display. Xvfb has no display to refresh, but its
+// Present extension paces the vsync'd swaps of Mesa's OpenGL about every 16 ms, so a present
+// waits there as it would for a 60 Hz display's refresh, from a phase the turn does not know.
 
 #include "CExplorerWindow.h"
 #include "CRenderer.h"
@@ -253,6 +254,10 @@ void BM_ExplorerWheel(benchmark::State& state, const char* viewText)
         bareSeconds += Seconds(Clock::now() - begun);
         benchmark::DoNotOptimize(bare.Counts().data());
     }
+    // Means over the iterations: the turn to the first frame of the new view, in ms and in
+    // presents, and how often that frame showed the preview rather than the finished picture; the
+    // turn to the finished picture in presents and in frames of 60 Hz; the bare render; and the
+    // finished picture's time over the bare render's.
     using Counter = benchmark::Counter;
     constexpr auto kMean = Counter::kAvgIterations;
     state.counters["first_ms"] = Counter(1000 * firstSeconds, kMean);
@@ -264,22 +269,17 @@ void BM_ExplorerWheel(benchmark::State& state, const char* viewText)
     state.counters["ratio"] = bareSeconds > 0 ? finishedSeconds / bareSeconds : 0;
 }
 
+// The times are the manual ones, from the turn to the finished picture.
+void Timed(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+}
+
 // The home view and a view beyond double's reach, 1.7e14 times narrower in r, in both styles.
-BENCHMARK_CAPTURE(BM_ExplorerWheel, points_home, "")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_ExplorerWheel, density_home, "style=density")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_ExplorerWheel, points_deep, "r=3.9:3.90000000000001&x=0:1")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_ExplorerWheel, points_home, "")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_ExplorerWheel, density_home, "style=density")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_ExplorerWheel, points_deep, "r=3.9:3.90000000000001&x=0:1")->Apply(Timed);
 BENCHMARK_CAPTURE(BM_ExplorerWheel, density_deep, "r=3.9:3.90000000000001&x=0:1&style=density")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+    ->Apply(Timed);
 
 }  // namespace

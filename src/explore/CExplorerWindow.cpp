@@ -48,6 +48,13 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    // The last column wakes the loop from its wait between frames, so that the finished picture
+    // is shown as soon as it is there. The event carries nothing: any event ends the wait.
+    renderer_.OnFinished([this] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        sdl_.PushEvent(&wake);
+    });
 }
 
 CExplorerWindow::~CExplorerWindow()
@@ -74,6 +81,7 @@ void CExplorerWindow::Run()
     atLimit_ = sized.atLimit;
     history_.ReplaceCurrent(next_);
 
+    // Frames follow each other every kFrame from their starts, or at once when one takes longer.
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
@@ -96,17 +104,22 @@ void CExplorerWindow::Run()
         if (quit_) {
             break;
         }
-        if (!message_.empty() && Clock::now() >= messageEnd_) {
+        lastFrame = Clock::now();
+        if (!message_.empty() && lastFrame >= messageEnd_) {
             message_.clear();
         }
         if (next_ != renderer_.View()) {
             Restart();
         }
         TakeColumns();
+        // A frame with nothing new to show is not presented: with vsync its present would hold
+        // the loop until the next refresh, and the input behind it with it.
+        if (redraw_) {
+            Draw();
+            redraw_ = false;
+        }
         // The title follows the frame, so that it never says a picture is done before it shows.
-        Draw();
         UpdateTitle();
-        lastFrame = Clock::now();
     }
 }
 
@@ -117,6 +130,8 @@ void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
 
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
 {
+    // Any event but the renderer's wake-up may change the picture, the box or the window.
+    redraw_ = redraw_ || event.type != SDL_USEREVENT;
     int column = 0;
     int row = 0;
     switch (event.type) {
@@ -405,12 +420,22 @@ void CExplorerWindow::Restart()
         textureHeight_ = next_.height;
     }
     renderer_.Start(next_);
-    // Missing columns are transparent, so that the preview shows through them.
+    // Missing columns are transparent, so that the preview shows through them. The cleared
+    // texture is uploaded here, before the frame takes its first columns: the upload waits until
+    // the picture caught above is drawn, and the columns that finish meanwhile still make this
+    // frame.
+    // FIXME: with a software OpenGL (Mesa's llvmpipe, as on Xvfb) that drawing shares the cores
+    // with the workers just started, so the upload waits about as long as the render: a fast
+    // render is then finished in the first frame, but a slow one's first frame comes late
+    // (docs/performance.md). Keeping the finished picture's texture as the preview instead of
+    // drawing it into another, and holding the first frame only for a render known to be fast,
+    // would give both.
     pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
     largestCount_ = 0;
     exactShown_ = false;
     sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_BLEND);
     sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), next_.width * 4);
+    redraw_ = true;
 }
 
 void CExplorerWindow::TakeColumns()
@@ -432,6 +457,7 @@ void CExplorerWindow::TakeColumns()
         sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
         exactShown_ = true;
+        redraw_ = true;
         if (savePending_) {
             Save();
         }
@@ -465,6 +491,7 @@ void CExplorerWindow::TakeColumns()
         }
     }
     sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+    redraw_ = true;
 }
 
 bool CExplorerWindow::DrawPicture()

@@ -94,6 +94,8 @@ private:
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;
+    // Whether the next frame has anything new to show.
+    bool redraw_ = false;
 
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
