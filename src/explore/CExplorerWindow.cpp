@@ -424,10 +424,10 @@ void CExplorerWindow::Restart()
     // texture is uploaded here, before the frame takes its first columns: the upload waits until
     // the picture caught above is drawn, and the columns that finish meanwhile still make this
     // frame.
-    // FIXME: with a software OpenGL (Mesa's llvmpipe, as on Xvfb) that drawing shares the cores
-    // with the workers just started, so the upload waits about as long as the render: a fast
-    // render is then finished in the first frame, but a slow one's first frame comes late
-    // (docs/performance.md). Keeping the finished picture's texture as the preview instead of
+    // FIXME: with a software OpenGL (Mesa's llvmpipe, as on Xvfb) that drawing is done only about
+    // when the workers just started are, so a fast render is finished in the first frame but a
+    // slow one's first frame comes late (docs/performance.md); starting the workers after the
+    // upload turns that round. Keeping the finished picture's texture as the preview instead of
     // drawing it into another, and holding the first frame only for a render known to be fast,
     // would give both.
     pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
