@@ -29,11 +29,12 @@ public:
             // the others; a single run stands for itself.
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-                fastest_[name] = run.GetAdjustedRealTime() * Seconds(run.time_unit);
+                fastest_[name] = {run.GetAdjustedRealTime() * Seconds(run.time_unit), run.counters};
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime() * Seconds(run.time_unit);
+                medians_[name] = {run.GetAdjustedRealTime() * Seconds(run.time_unit), run.counters};
             } else if (run.run_type == Run::RT_Iteration) {
-                singles_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                singles_[name] = {run.real_accumulated_time / static_cast<double>(run.iterations),
+                                  run.counters};
             }
         }
     }
@@ -61,30 +62,58 @@ public:
         }
     }
 
+    bool Ran(const std::string& name) const { return Find(name) != nullptr; }
+
+    // A benchmark's counters, when it ran, one line: what, then each counter's value.
+    void PrintCounters(const std::string& what, const std::string& name,
+                       const std::vector<std::string>& counters) const
+    {
+        const CResult* result = Find(name);
+        if (result == nullptr) {
+            return;
+        }
+        std::printf("%-52s", what.c_str());
+        for (const std::string& counter : counters) {
+            const auto found = result->counters.find(counter);
+            std::printf(" %10.3f", found != result->counters.end() ? found->second.value : 0.0);
+        }
+        std::printf("\n");
+    }
+
 private:
+    // A run's seconds per iteration and its counters.
+    struct CResult {
+        double seconds = 0;
+        benchmark::UserCounters counters;
+    };
+
     static double Seconds(benchmark::TimeUnit unit)
     {
         return 1.0 / benchmark::GetTimeUnitMultiplier(unit);
     }
 
+    // The run that stands for a benchmark, or null when it did not run.
+    const CResult* Find(const std::string& name) const
+    {
+        for (const std::map<std::string, CResult>* results : {&fastest_, &medians_, &singles_}) {
+            const auto found = results->find(name);
+            if (found != results->end()) {
+                return &found->second;
+            }
+        }
+        return nullptr;
+    }
+
     // Seconds per iteration, or 0 when the benchmark did not run.
     double Time(const std::string& name) const
     {
-        const auto fastest = fastest_.find(name);
-        if (fastest != fastest_.end()) {
-            return fastest->second;
-        }
-        const auto median = medians_.find(name);
-        if (median != medians_.end()) {
-            return median->second;
-        }
-        const auto single = singles_.find(name);
-        return single != singles_.end() ? single->second : 0.0;
+        const CResult* result = Find(name);
+        return result != nullptr ? result->seconds : 0.0;
     }
 
-    std::map<std::string, double> fastest_;
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
+    std::map<std::string, CResult> fastest_;
+    std::map<std::string, CResult> medians_;
+    std::map<std::string, CResult> singles_;
 };
 
 }  // namespace
@@ -159,6 +188,21 @@ int main(int argc, char** argv)
         reporter.PrintRatio("explorer density frame / points frame, " + t + " threads",
                             "BM_RendererDensity/" + t + "/real_time",
                             "BM_RendererPoints/" + t + "/real_time");
+    }
+
+    // The explorer's window on the home view and a deep one: a notch of the wheel until the first
+    // frame, in presents and ms, and until the finished picture, in frames of a 60 Hz display and
+    // against the bare render of the same view.
+    bool headed = false;
+    for (const char* scene : {"points_home", "density_home", "points_deep", "density_deep"}) {
+        const std::string name = std::string("BM_ExplorerWheel/") + scene + "/manual_time";
+        if (!headed && reporter.Ran(name)) {
+            std::printf("\n%-52s %10s %10s %10s %10s\n", "explorer window, a notch of the wheel",
+                        "first fr.", "first ms", "done 60Hz", "done/bare");
+            headed = true;
+        }
+        reporter.PrintCounters(std::string("  ") + scene, name,
+                               {"first_frames", "first_ms", "done_60Hz", "ratio"});
     }
     return 0;
 }

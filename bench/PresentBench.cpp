@@ -1,29 +1,21 @@
 #include "CInput.h"
 #include "ColumnStep.h"
-#include "XvfbServer.h"
+#include "PrivateDisplay.h"
 #include "gfx/CColor.h"
 #include "gfx/CScreen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
 namespace {
 
-// The program's own window, opened once for every benchmark here. A machine without a display
-// gets a private virtual X server, as the end-to-end tests do; it stops when the process ends.
+// The program's own window, opened once for every benchmark here.
 void OpenWindowOnce()
 {
-    static std::unique_ptr<XvfbServer> server;
     static bool open = false;
     if (open) {
         return;
     }
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        server = std::make_unique<XvfbServer>();
-        setenv("DISPLAY", server->Display().c_str(), 1);
-    }
+    UsePrivateDisplayWhereNone();
     screen.Open("Vantrel", 1280, 720);
     screen.CreateBuffer();
     screen.Clear(CColor(0, 0, 0, 255));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,13 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    // The last column wakes the loop from its wait between frames, so that the finished picture
+    // is shown as soon as it is there. The event carries nothing: any event ends the wait.
+    renderer_.OnFinished([this] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        sdl_.PushEvent(&wake);
+    });
 }
 
 CExplorerWindow::~CExplorerWindow()
@@ -73,18 +81,14 @@ void CExplorerWindow::Run()
     atLimit_ = sized.atLimit;
     history_.ReplaceCurrent(next_);
 
+    // Frames follow each other every kFrame from their starts, or at once when one takes longer.
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
         const bool busy = !exactShown_ || gesture_ == EGesture::Box;
-        // An idle wake with no event leaves the picture as it is, so it is not drawn again: under
-        // Wine each present keeps Direct3D's command thread spinning for tens of milliseconds,
-        // which made an idle window take several percent of a core.
-        bool changed = busy;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
-                changed = true;
             }
         } else {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -96,29 +100,41 @@ void CExplorerWindow::Run()
         }
         while (!quit_ && sdl_.PollEvent(&event) != 0) {
             HandleEvent(event);
-            changed = true;
         }
         if (quit_) {
             break;
         }
-        if (!message_.empty() && Clock::now() >= messageEnd_) {
+        lastFrame = Clock::now();
+        if (!message_.empty() && lastFrame >= messageEnd_) {
             message_.clear();
         }
         if (next_ != renderer_.View()) {
             Restart();
         }
         TakeColumns();
-        // The title follows the frame, so that it never says a picture is done before it shows.
-        if (changed) {
+        // A frame with nothing new to show is not presented: with vsync its present would hold
+        // the loop until the next refresh, and the input behind it with it. An idle wake is such a
+        // frame too; under Wine each present keeps Direct3D's command thread spinning for tens of
+        // milliseconds, which made an idle window that drew at each wake take several percent of
+        // a core.
+        if (redraw_) {
             Draw();
-            lastFrame = Clock::now();
+            redraw_ = false;
         }
+        // The title follows the frame, so that it never says a picture is done before it shows.
         UpdateTitle();
     }
 }
 
+void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
+{
+    frameObserver_ = std::move(observer);
+}
+
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
 {
+    // Any event but the renderer's wake-up may change the picture, the box or the window.
+    redraw_ = redraw_ || event.type != SDL_USEREVENT;
     int column = 0;
     int row = 0;
     switch (event.type) {
@@ -407,12 +423,22 @@ void CExplorerWindow::Restart()
         textureHeight_ = next_.height;
     }
     renderer_.Start(next_);
-    // Missing columns are transparent, so that the preview shows through them.
+    // Missing columns are transparent, so that the preview shows through them. The cleared
+    // texture is uploaded here, before the frame takes its first columns: the upload waits until
+    // the picture caught above is drawn, and the columns that finish meanwhile still make this
+    // frame.
+    // FIXME: with a software OpenGL (Mesa's llvmpipe, as on Xvfb) that drawing is done only about
+    // when the workers just started are, so a fast render is finished in the first frame but a
+    // slow one's first frame comes late (docs/performance.md); starting the workers after the
+    // upload turns that round. Keeping the finished picture's texture as the preview instead of
+    // drawing it into another, and holding the first frame only for a render known to be fast,
+    // would give both.
     pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
     largestCount_ = 0;
     exactShown_ = false;
     sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_BLEND);
     sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), next_.width * 4);
+    redraw_ = true;
 }
 
 void CExplorerWindow::TakeColumns()
@@ -434,6 +460,7 @@ void CExplorerWindow::TakeColumns()
         sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
         exactShown_ = true;
+        redraw_ = true;
         if (savePending_) {
             Save();
         }
@@ -467,11 +494,13 @@ void CExplorerWindow::TakeColumns()
         }
     }
     sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+    redraw_ = true;
 }
 
-void CExplorerWindow::DrawPicture()
+bool CExplorerWindow::DrawPicture()
 {
     const CView& view = renderer_.View();
+    bool previewDrawn = false;
     if (!exactShown_ && hasPreview_) {
         // The old picture where its values lie in the new view's pixels.
         const CPreviewArea placed = PreviewArea(previewView_, view);
@@ -485,18 +514,18 @@ void CExplorerWindow::DrawPicture()
         if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&
             area.h < kFar && area.w > 0 && area.h > 0) {
             sdl_.RenderCopyF(screen_, preview_, nullptr, &area);
+            previewDrawn = true;
         }
     }
     sdl_.RenderCopy(screen_, exact_, nullptr, nullptr);
+    return previewDrawn;
 }
 
 void CExplorerWindow::Draw()
 {
     sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
     sdl_.RenderClear(screen_);
-    if (exact_ != nullptr) {
-        DrawPicture();
-    }
+    const bool previewDrawn = exact_ != nullptr && DrawPicture();
     if (gesture_ == EGesture::Box) {
         const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
                               std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};
@@ -504,6 +533,9 @@ void CExplorerWindow::Draw()
         sdl_.RenderDrawRect(screen_, &box);
     }
     sdl_.RenderPresent(screen_);
+    if (frameObserver_) {
+        frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
+    }
 }
 
 void CExplorerWindow::UpdateTitle()

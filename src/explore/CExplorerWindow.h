@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,23 @@ public:
     // Shows views until the user quits: Ctrl+Q, the window's close button, SIGINT or SIGTERM.
     void Run();
 
+    // What a frame that the window has just presented shows. No display says when a present
+    // reached the screen or what it held, so the window's benchmarks watch its frames from inside.
+    struct CFrame {
+        // When the present returned.
+        std::chrono::steady_clock::time_point presented;
+        // The view whose columns the frame shows.
+        const CView* view = nullptr;
+        // Every column of the view is in: the frame shows the picture that --render writes.
+        bool finished = false;
+        // The picture from before the last view change stands, moved and scaled, where columns
+        // are missing.
+        bool preview = false;
+    };
+    // Called on the window's thread after every present from then on; without an observer a
+    // frame costs one test more.
+    void ObserveFrames(std::function<void(const CFrame&)> observer);
+
 private:
     // A gesture in progress: the view it started from, so that each frame's view is computed from
     // that one, and not from the last frame's, whatever the frames' number.
@@ -44,6 +62,7 @@ private:
     SDL_Texture* snapshot_ = nullptr;
     CView previewView_;
     std::vector<std::uint32_t> pixels_;
+    std::function<void(const CFrame&)> frameObserver_;
 
     CRenderer renderer_;
     CViewHistory history_;
@@ -75,6 +94,8 @@ private:
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;
+    // Whether the next frame has anything new to show.
+    bool redraw_ = false;
 
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
@@ -90,7 +111,8 @@ private:
     void Restart();
     void TakeColumns();
     void Draw();
-    void DrawPicture();
+    // Whether the preview was drawn under the columns.
+    bool DrawPicture();
     void UpdateTitle();
     void Save();
     void CopyView();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,12 @@ void CRenderer::Wait()
     });
 }
 
+void CRenderer::OnFinished(std::function<void()> handler)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    onFinished_ = std::move(handler);
+}
+
 bool CRenderer::IsFinished() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -222,6 +229,9 @@ bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::vector<std:
     }
     if (++itemsDone_ == job->order.size()) {
         finished_.notify_all();
+        if (onFinished_) {
+            onFinished_();
+        }
     }
     return true;
 }

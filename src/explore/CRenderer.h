@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,12 @@ public:
     // Returns once every column is finished, or at once after a cancel.
     void Wait();
 
+    // Called on the thread that finishes the last column of a render, with the renderer's lock
+    // held, so that it never runs after Cancel, Start or the destructor has returned, and it must
+    // not call the renderer: a window wakes its event loop with it, so that the finished picture
+    // is shown at once rather than at its next frame.
+    void OnFinished(std::function<void()> handler);
+
     // Whether every column of the view started last is finished.
     bool IsFinished() const;
     // The columns finished since the last call, in the order they finished.
@@ -66,6 +73,7 @@ private:
     std::size_t nextItem_ = 0;
     std::size_t itemsDone_ = 0;
     std::vector<int> finishedColumns_;
+    std::function<void()> onFinished_;
 
     CView view_;
     std::vector<std::uint32_t> counts_;

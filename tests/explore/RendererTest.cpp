@@ -1,6 +1,7 @@
 // The renderer's pool: any number of workers, or none, gives the same counts; finished columns
 // are handed over once each; a burst of restarts ends with the last view's picture and leaves
-// neither partial columns nor growing memory behind.
+// neither partial columns nor growing memory behind; the finish handler runs once a finished
+// render, never for a cancelled one.
 #include "CRenderer.h"
 #include "MpfrView.h"
 #include "ViewText.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -151,6 +153,27 @@ TEST(RendererTest, CancelStopsAtOnceAndStartingAgainGivesTheWholePicture)
     renderer.Start(small);
     renderer.Wait();
     EXPECT_EQ(renderer.Counts(), CountsOf(small, 0));
+}
+
+TEST(RendererTest, TheFinishHandlerRunsOnceForEachFinishedRenderAndNeverForACancelledOne)
+{
+    const CView slow = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
+    const CView small = ViewOf("r=3.5:4&n=1000&m=10", 64, 20);
+    for (const int workers : {0, 2}) {
+        CRenderer renderer(workers);
+        std::atomic<int> calls{0};
+        renderer.OnFinished([&calls] { ++calls; });
+        renderer.Start(slow);
+        renderer.Cancel();
+        renderer.Wait();
+        EXPECT_EQ(calls, 0) << workers << " workers: a cancelled render was said to be finished";
+        for (int render = 1; render <= 2; ++render) {
+            renderer.Start(small);
+            // Wait returns after the handler: it runs under the lock that Wait takes.
+            renderer.Wait();
+            EXPECT_EQ(calls, render) << workers << " workers";
+        }
+    }
 }
 
 }  // namespace
