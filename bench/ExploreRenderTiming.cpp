@@ -7,9 +7,11 @@
 //
 // usage: vantrel_explore_timing [VIEW_TEXT [WxH [RUNS]]]   (the home view, 1280x720, 5 runs)
 //
-// It prints one line, "<arithmetic> <render ms> <picture ms> <checksum>", the arithmetic "x87" or
-// "soft", each time the fastest of the runs, and the checksum of the picture's bytes, which shows
-// that both builds drew the same picture.
+// It prints one line, "<arithmetic> <render ms> <picture ms> <first render ms> <checksum>": the
+// arithmetic "x87" or "soft"; the render's and the picture's times, each the fastest of the runs;
+// the first run's render, before the runtime has optimised the engine's code, as a page's first
+// picture after it opens; and the checksum of the picture's bytes, which shows that both builds
+// drew the same picture.
 
 #include "CImage.h"
 #include "CRenderer.h"
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
     CRenderer renderer(0);
     double render = 0;
     double picture = 0;
+    double firstRender = 0;
     std::uint64_t checksum = 0;
     // The fastest of the runs: the others were slowed by whatever else ran on the machine.
     for (int run = 0; run < runs; ++run) {
@@ -80,10 +83,11 @@ int main(int argc, char** argv)
         checksum = Checksum(image.Bytes());
         const double renderTime = Milliseconds(rendered - start).count();
         const double pictureTime = Milliseconds(drawn - rendered).count();
+        firstRender = run == 0 ? renderTime : firstRender;
         render = run == 0 ? renderTime : std::min(render, renderTime);
         picture = run == 0 ? pictureTime : std::min(picture, pictureTime);
     }
-    std::printf("%s %.2f %.2f %016llx\n", VANTREL_EXTENDED_IS_X87 ? "x87" : "soft", render, picture,
-                static_cast<unsigned long long>(checksum));
+    std::printf("%s %.2f %.2f %.2f %016llx\n", VANTREL_EXTENDED_IS_X87 ? "x87" : "soft", render,
+                picture, firstRender, static_cast<unsigned long long>(checksum));
     return 0;
 }

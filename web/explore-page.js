@@ -230,12 +230,20 @@
     if (canvas.width !== width || canvas.height !== height) {
       return;
     }
-    if (!image || image.width !== width || image.height !== height) {
-      image = new ImageData(width, height);
-    }
     const start = engine.pixels();
-    // A copy, as an ImageData cannot hold the threaded engine's shared memory.
-    image.data.set(engine.heap().subarray(start, start + width * height * 4));
+    const bytes = width * height * 4;
+    if (threaded) {
+      // A copy, as an ImageData cannot hold the threaded engine's shared memory.
+      if (!image || image.width !== width || image.height !== height) {
+        image = new ImageData(width, height);
+      }
+      image.data.set(engine.heap().subarray(start, start + bytes));
+    } else {
+      // The engine's own memory, read where it lies rather than copied every frame; made anew
+      // each time, as the memory's buffer is replaced when it grows.
+      image = new ImageData(new Uint8ClampedArray(engine.heap().buffer, start, bytes), width,
+                            height);
+    }
     if (finished) {
       // The finished picture goes on the canvas as it is, byte for byte.
       context.putImageData(image, 0, 0);

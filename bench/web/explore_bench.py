@@ -1,16 +1,21 @@
 """Times the explorer's page on the home view, points, 1280 x 720, in headless Chromium, cross-origin
 isolated (a pool of workers) and not (the page's own thread), against the engine's render of the
-same view on one thread under node (the software model in wasm, built as the page's engine is)
+same view on one thread under node (the software model in wasm, compiled as the page's engine is)
 and natively (the x87 unit), and prints the ratios of one run.
 
-The page is timed two ways, each the fastest of ROUNDS:
-  - opened: from the start of the navigation to the frame that put the finished picture on the
-    canvas, which includes loading and compiling the engine and starting its workers;
+The page is timed two ways:
   - view set: from setting the URL fragment to the home view, on a page that has just finished a
-    view that takes no time, to that frame: the render alone, on a warm engine.
-The page's own account says when: window.vantrelExplorer.finishedAt, the performance.now() of the
-frame that drew the finished picture, and its threads. Each finished canvas is checked against the
-checksum of the picture the node and native renders made.
+    view that takes no time, to the finished picture on the canvas: the render alone, on an engine
+    that has rendered before;
+  - opened: from the start of the navigation to the finished picture, which adds loading and
+    compiling the engine and starting its workers to a first render.
+The page says when it put the finished picture on its canvas (window.vantrelExplorer.finishedAt,
+a performance.now()) and how many threads computed it. Each finished canvas is checked against the
+checksum of the picture that the node and native renders made.
+
+A machine that others share is slower at some moments than at others. So the measurements take
+turns, ROUNDS rounds of each of them, both pages staying open in browsers of their own, and the
+fastest of each counts: the one least slowed by the others' work.
 
 usage: /usr/bin/python3 bench/web/explore_bench.py PAGE_FOLDER NATIVE_TIMING WASM_TIMING_JS
   NATIVE_TIMING is the release build's vantrel_explore_timing, WASM_TIMING_JS the web build's.
@@ -29,7 +34,10 @@ import browser  # noqa: E402 (found through the path above)
 
 WIDTH = 1280
 HEIGHT = 720
-ROUNDS = 5
+ROUNDS = 9
+# The renders of each engine timing in each round; within one process the later ones run on the
+# code the runtime has optimised.
+ENGINE_RUNS = 3
 TIMEOUT = 300
 # A view that takes no time, opened before each timed home view so that the home view renders anew.
 QUICK = 'n=1&m=1'
@@ -44,7 +52,7 @@ let high = 0xCBF29CE4, low = 0x84222325;
 for (let i = 0; i < pixels.length; i += 4) {
   low = (low ^ pixels[i]) >>> 0;
   // (high, low) * 0x100000001B3: the low half times 0x1B3, and 0x100 times the low half added to
-  // the high half.
+  // the high half times 0x1B3, with the low product's carry.
   const lowProduct = low * 0x1B3;
   const carry = Math.floor(lowProduct / 0x100000000);
   high = (Math.imul(high, 0x1B3) + Math.imul(low, 0x100) + carry) >>> 0;
@@ -55,19 +63,34 @@ return [canvas.width, canvas.height,
 """
 
 
-def engine_timing(command):
-    """The render and picture times in ms and the checksum, as the timing program prints them."""
-    fields = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
-    return float(fields[1]), float(fields[2]), fields[3]
+class EngineTiming:
+    """The timing program's fastest render, picture and first render in ms, and its checksum."""
+
+    def __init__(self, command):
+        fields = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
+        self.render, self.picture, self.first = (float(field) for field in fields[1:4])
+        self.checksum = fields[4]
+
+    @property
+    def total(self):
+        return self.render + self.picture
 
 
 class Page:
-    def __init__(self, folder, isolated):
+    """The explorer's page in a Chromium of its own, served isolated or not, at 1280 x 720."""
+
+    def __init__(self, folder, isolated, expected_checksum):
+        self.isolated = isolated
+        self.expected_checksum = expected_checksum
         self.server = browser.StaticServer(folder,
                                            headers=browser.ISOLATION_HEADERS if isolated else None)
         self.driver = browser.start_chromium()
         self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
             'width': WIDTH, 'height': HEIGHT, 'deviceScaleFactor': 1, 'mobile': False})
+        self.opened = []
+        self.view_set = []
+        self.home = None
+        self.threads = None
 
     def close(self):
         self.driver.quit()
@@ -92,89 +115,99 @@ class Page:
             time.sleep(0.02)
         raise RuntimeError('the page drew no finished picture in %d s' % TIMEOUT)
 
-    def opened_ms(self):
+    def check_canvas(self):
+        width, height, checksum = self.driver.execute_script(CANVAS_CHECKSUM)
+        if (width, height) != (WIDTH, HEIGHT):
+            raise RuntimeError('the canvas is %dx%d, not %dx%d' % (width, height, WIDTH, HEIGHT))
+        if checksum != self.expected_checksum:
+            raise RuntimeError('the page drew another picture than the engine')
+
+    def time_opened(self):
         self.driver.get('about:blank')
         self.driver.get(self.server.url + 'explore.html')
         explorer = self.wait_for(lambda view: True)
-        return explorer['finishedAt'], explorer
+        if explorer['isolated'] != self.isolated:
+            raise RuntimeError('the page is %sisolated' % ('not ' if self.isolated else ''))
+        self.check_canvas()
+        self.opened.append(explorer['finishedAt'])
+        self.home = explorer['view']
+        self.threads = explorer['threads']
 
-    def view_set_ms(self, home):
+    def time_view_set(self):
+        home = self.home
         self.driver.execute_script("location.hash = '#' + arguments[0]", QUICK)
         self.wait_for(lambda view: view != home)
         started = self.driver.execute_script(
             "const started = performance.now(); location.hash = '#' + arguments[0];"
             ' return started;', home)
         explorer = self.wait_for(lambda view: view == home)
-        return explorer['finishedAt'] - started
-
-    def canvas_checksum(self):
-        width, height, checksum = self.driver.execute_script(CANVAS_CHECKSUM)
-        if (width, height) != (WIDTH, HEIGHT):
-            raise RuntimeError('the canvas is %dx%d, not %dx%d' % (width, height, WIDTH, HEIGHT))
-        return checksum
+        self.check_canvas()
+        self.view_set.append(explorer['finishedAt'] - started)
 
 
-def time_page(folder, isolated, expected_checksum):
-    """The fastest opened and view-set times in ms, and the threads the page says it computes on."""
-    page = Page(folder, isolated)
-    try:
-        opened = []
-        for _ in range(ROUNDS):
-            milliseconds, explorer = page.opened_ms()
-            opened.append(milliseconds)
-            if page.canvas_checksum() != expected_checksum:
-                raise RuntimeError('the page drew another picture than the engine')
-        if explorer['isolated'] != isolated:
-            raise RuntimeError('the page is %s isolated' % ('not' if isolated else ''))
-        home = explorer['view']
-        view_set = []
-        for _ in range(ROUNDS):
-            view_set.append(page.view_set_ms(home))
-            if page.canvas_checksum() != expected_checksum:
-                raise RuntimeError('the page drew another picture than the engine')
-        return min(opened), min(view_set), explorer['threads']
-    finally:
-        page.close()
+def median(values):
+    return sorted(values)[len(values) // 2]
 
 
 def main():
     page_folder, native_timing, wasm_timing = sys.argv[1:4]
     size = '%dx%d' % (WIDTH, HEIGHT)
-    native_render, native_picture, native_checksum = engine_timing(
-        [native_timing, '', size, str(ROUNDS)])
-    # node's own fetch is of no use to the program and only warns.
-    wasm_render, wasm_picture, wasm_checksum = engine_timing(
-        ['node', '--no-experimental-fetch', wasm_timing, '', size, str(ROUNDS)])
-    if wasm_checksum != native_checksum:
-        sys.exit('the software model under wasm drew another picture than the x87 unit')
-    native = native_render + native_picture
-    wasm = wasm_render + wasm_picture
-
+    natives = []
+    wasms = []
     folder = tempfile.mkdtemp(prefix='vantrel-explore-bench.')
+    pages = []
     try:
         shutil.copytree(page_folder, os.path.join(folder, 'page'))
-        page = os.path.join(folder, 'page')
-        alone_opened, alone_set, alone_threads = time_page(page, False, native_checksum)
-        pool_opened, pool_set, pool_threads = time_page(page, True, native_checksum)
+        for isolated in (False, True):
+            pages.append(Page(os.path.join(folder, 'page'), isolated, None))
+        for _ in range(ROUNDS):
+            natives.append(EngineTiming([native_timing, '', size, str(ENGINE_RUNS)]))
+            # node's own fetch is of no use to the program and only warns.
+            wasms.append(EngineTiming(['node', '--no-experimental-fetch', wasm_timing, '', size,
+                                       str(ENGINE_RUNS)]))
+            if wasms[-1].checksum != natives[-1].checksum:
+                sys.exit('the software model under wasm drew another picture than the x87 unit')
+            for page in pages:
+                page.expected_checksum = natives[-1].checksum
+                page.time_opened()
+                page.time_view_set()
     finally:
+        for page in pages:
+            page.close()
         shutil.rmtree(folder, ignore_errors=True)
 
-    print('home view, points, %s, the fastest of %d each:' % (size, ROUNDS))
-    print('  x87 unit, native, one thread:            %8.1f ms (render %.1f, picture %.1f)'
-          % (native, native_render, native_picture))
-    print('  software model, wasm under node, one:    %8.1f ms (render %.1f, picture %.1f)'
-          % (wasm, wasm_render, wasm_picture))
-    print('  page, not isolated (%2d thread), view set: %7.1f ms, opened %.1f ms'
-          % (alone_threads, alone_set, alone_opened))
-    print('  page, isolated (%2d threads), view set:    %7.1f ms, opened %.1f ms'
-          % (pool_threads, pool_set, pool_opened))
-    print('ratios of this run:')
-    print('  page not isolated / wasm under node, view set: %.2f (target at most 1.3), opened %.2f'
-          % (alone_set / wasm, alone_opened / wasm))
-    print('  page not isolated / isolated, view set: %.2f (target at least 4), opened %.2f'
-          % (alone_set / pool_set, alone_opened / pool_opened))
-    print('  wasm under node / x87 native, one thread each: %.2f' % (wasm / native))
-    print('  page not isolated / x87 native, view set: %.2f' % (alone_set / native))
+    native = min(timing.total for timing in natives)
+    wasm = min(timing.total for timing in wasms)
+    wasm_first = min(timing.first + timing.picture for timing in wasms)
+    native_median = median([timing.total for timing in natives])
+    wasm_median = median([timing.total for timing in wasms])
+    wasm_first_median = median([timing.first + timing.picture for timing in wasms])
+    alone, pool = pages
+    print('home view, points, %s, the fastest of %d rounds each:' % (size, ROUNDS))
+    print('  x87 unit, native, one thread:              %7.1f ms' % native)
+    print('  software model, wasm under node, one:      %7.1f ms (a process\'s first: %.1f ms)'
+          % (wasm, wasm_first))
+    print('  page, not isolated (%d thread), view set:   %7.1f ms, opened %.1f ms'
+          % (alone.threads, min(alone.view_set), min(alone.opened)))
+    print('  page, isolated (%d threads), view set:     %7.1f ms, opened %.1f ms'
+          % (pool.threads, min(pool.view_set), min(pool.opened)))
+    print('  the medians: x87 %.1f, node %.1f, not isolated %.1f (opened %.1f), isolated %.1f '
+          '(opened %.1f) ms' % (native_median, wasm_median, median(alone.view_set),
+                                median(alone.opened), median(pool.view_set), median(pool.opened)))
+    print('ratios of this run, of the fastest (of the medians):')
+    print('  page not isolated / wasm under node, view set: %.2f (%.2f), target at most 1.3'
+          % (min(alone.view_set) / wasm, median(alone.view_set) / wasm_median))
+    print('  the same, opened / a process\'s first render under node: %.2f (%.2f)'
+          % (min(alone.opened) / wasm_first, median(alone.opened) / wasm_first_median))
+    print('  page not isolated / isolated, view set: %.2f (%.2f), target at least 4'
+          % (min(alone.view_set) / min(pool.view_set),
+             median(alone.view_set) / median(pool.view_set)))
+    print('  the same, opened: %.2f (%.2f)'
+          % (min(alone.opened) / min(pool.opened), median(alone.opened) / median(pool.opened)))
+    print('  wasm under node / x87 native, one thread each: %.2f (%.2f)'
+          % (wasm / native, wasm_median / native_median))
+    print('  page not isolated / x87 native, view set: %.2f (%.2f)'
+          % (min(alone.view_set) / native, median(alone.view_set) / native_median))
 
 
 if __name__ == '__main__':
