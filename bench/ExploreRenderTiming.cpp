@@ -1,11 +1,14 @@
-// Times the explorer's render of one view on one thread, with <chrono> alone, so that the same
-// program builds natively, where the x87 unit computes, and for WebAssembly, where the software
-// model does and node runs it: the renderer without workers, from Start to the end of Wait, as the
+// Times the explorer's render of one view, with <chrono> alone, so that the same program builds
+// natively, where the x87 unit computes, and for WebAssembly, where the software model does and
+// node runs it: the renderer from Start to the end of Wait, by default without workers, as the
 // page's engine without threads computes, and the picture made from its counts, as the page and
 // vantrel-explore --render make it. No file is written. bench/web/explore_bench.py (run by
-// scripts/web.sh bench) sets the two builds and the page side by side.
+// scripts/web.sh bench) sets the builds and the page side by side; the web build's threaded one,
+// with workers, shows what WebAssembly's threads give outside a browser.
 //
-// usage: vantrel_explore_timing [VIEW_TEXT [WxH [RUNS]]]   (the home view, 1280x720, 5 runs)
+// usage: vantrel_explore_timing [VIEW_TEXT [WxH [RUNS [WORKERS]]]]
+//   the home view, 1280x720, 5 runs and no workers by default; WORKERS "all" is one for each
+//   processor
 //
 // It prints one line, "<arithmetic> <render ms> <picture ms> <first render ms> <checksum>": the
 // arithmetic "x87" or "soft"; the render's and the picture's times, each the fastest of the runs;
@@ -58,6 +61,12 @@ int main(int argc, char** argv)
     if (runs < 1) {
         return Fail("at least one run");
     }
+    const std::string workersText = argc > 4 ? argv[4] : "0";
+    const int workers =
+        workersText == "all" ? CRenderer::MachineThreads() : std::atoi(workersText.c_str());
+    if (workers < 0) {
+        return Fail("no fewer than no workers");
+    }
     CView view;
     std::string error;
     if (!ParseViewText(text, width, height, view, error)) {
@@ -66,8 +75,8 @@ int main(int argc, char** argv)
 
     using Clock = std::chrono::steady_clock;
     using Milliseconds = std::chrono::duration<double, std::milli>;
-    // The page's engine without threads has no workers either: its own thread computes.
-    CRenderer renderer(0);
+    // Without workers the calling thread computes, as in the page's engine without threads.
+    CRenderer renderer(workers);
     double render = 0;
     double picture = 0;
     double firstRender = 0;

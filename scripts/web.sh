@@ -105,7 +105,8 @@ case "$mode" in
         # -B keeps Python from writing bytecode into the source tree.
         /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
         exec /usr/bin/python3 -B bench/web/explore_bench.py build/web \
-            build/release/vantrel_explore_timing build/wasm/vantrel_explore_timing.js
+            build/release/vantrel_explore_timing build/wasm/vantrel_explore_timing.js \
+            build/wasm/vantrel_explore_timing_threads.js
         ;;
 esac
 

@@ -21,6 +21,12 @@
   // A page without threads computes in tasks this long, between the display's frames, so that a
   // frame of the display stays a frame.
   const BUDGET_MS = 8;
+  // The columns of a picture in progress go on the canvas at most this often, every other frame
+  // of a 60 Hz display; a new view's preview and the finished picture go on at once. Each drawing
+  // puts the whole picture on the canvas, which the browser then composites: at every frame, that
+  // takes the one-thread engine's computation some 7 % longer in headless Chromium
+  // (bench/web/explore_bench.py).
+  const PROGRESS_MS = 30;
   // One notch of a wheel, as browsers count it in pixels, lines or pages.
   const PIXELS_PER_NOTCH = 100;
   const LINES_PER_NOTCH = 3;
@@ -70,6 +76,9 @@
   let previewArea = null;
   let snapshotTaken = false;
   let image = null;
+  // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
+  let columnsWaiting = false;
+  let drawnAt = -Infinity;
 
   function say(text) {
     pageNote = text;
@@ -308,8 +317,12 @@
     if (!threaded && !finished) {
       queueCompute();
     }
-    if (flags & 2) {
+    columnsWaiting = columnsWaiting || (flags & 2) !== 0;
+    const now = performance.now();
+    if (columnsWaiting && ((flags & 1) || finished || now - drawnAt >= PROGRESS_MS)) {
       draw(finished);
+      columnsWaiting = false;
+      drawnAt = now;
       if (finished) {
         state.finishedAt = performance.now();
       }
