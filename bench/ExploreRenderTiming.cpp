@@ -34,8 +34,27 @@ namespace {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "vantrel_explore_timing: %s\n", message.c_str());
+    static_cast<void>(std::fprintf(stderr, "vantrel_explore_timing: %s\n", message.c_str()));
     return 2;
+}
+
+// A whole number up to a million at the start of text, which then points past it.
+bool ReadWhole(const char*& text, int& value)
+{
+    char* end = nullptr;
+    const long read = std::strtol(text, &end, 10);
+    if (end == text || read < 0 || read > 1000000) {
+        return false;
+    }
+    value = static_cast<int>(read);
+    text = end;
+    return true;
+}
+
+// The whole of text as one such number.
+bool ReadAll(const char* text, int& value)
+{
+    return ReadWhole(text, value) && *text == '\0';
 }
 
 std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes)
@@ -54,18 +73,21 @@ int main(int argc, char** argv)
     const std::string text = argc > 1 ? argv[1] : "";
     int width = 1280;
     int height = 720;
-    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
-        return Fail(std::string("not a size WxH: ") + argv[2]);
+    if (argc > 2) {
+        const char* size = argv[2];
+        if (!ReadWhole(size, width) || *size++ != 'x' || !ReadAll(size, height)) {
+            return Fail(std::string("not a size WxH: ") + argv[2]);
+        }
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-    if (runs < 1) {
-        return Fail("at least one run");
+    int runs = 5;
+    if (argc > 3 && (!ReadAll(argv[3], runs) || runs < 1)) {
+        return Fail(std::string("not a number of runs, at least 1: ") + argv[3]);
     }
-    const std::string workersText = argc > 4 ? argv[4] : "0";
-    const int workers =
-        workersText == "all" ? CRenderer::MachineThreads() : std::atoi(workersText.c_str());
-    if (workers < 0) {
-        return Fail("no fewer than no workers");
+    int workers = 0;
+    if (argc > 4 && std::string(argv[4]) == "all") {
+        workers = CRenderer::MachineThreads();
+    } else if (argc > 4 && !ReadAll(argv[4], workers)) {
+        return Fail(std::string("not a number of workers or \"all\": ") + argv[4]);
     }
     CView view;
     std::string error;
