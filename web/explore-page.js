@@ -278,8 +278,8 @@
   // Without threads the page computes in tasks of its own, one after another, rather than for a
   // part of each animation frame: the browser still draws its frames and takes input between any
   // two of them, and the time between frames goes to the picture instead of waiting for the next
-  // frame. A message to itself starts the next task without the delay of a timer. The animation
-  // frames start each render and put the columns on the canvas.
+  // frame. A message to itself starts the next task without the delay of a timer. Edits and the
+  // animation frames start each render and put the columns on the canvas (update).
   const computeChannel = new MessageChannel();
   let computeQueued = false;
   computeChannel.port1.onmessage = () => {
@@ -300,10 +300,11 @@
     }
   }
 
-  // Starts the render of a changed view, takes the columns that arrived into the picture and
-  // draws it. An edit calls it at once, so that the render starts without waiting for the next
-  // frame, and the preview is drawn with it: whenever the view changes, the canvas shows the
-  // picture of the view the renderer had, which the engine places the preview from.
+  // Starts the render of a changed view, takes the columns that arrived into the picture and puts
+  // it on the canvas, a picture in progress at most every PROGRESS_MS. An edit calls it at once,
+  // so that the render starts without waiting for the next frame, and the preview is drawn with
+  // it: whenever the view changes, the canvas shows the picture of the view the renderer had,
+  // which the engine places the preview from.
   function update() {
     const flags = engine.frame(0);
     if (flags & 1) {
