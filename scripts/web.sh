@@ -15,7 +15,9 @@
 #        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
 #                                isolated, so that the explorer renders on a pool of workers
 #        scripts/web.sh bench    build it, then time the page's finished picture against 1280
-#                                bare frames in headless Chromium and print the ratio
+#                                bare frames in headless Chromium, and the explorer's page on the
+#                                home view, isolated and not, against its engine's render under
+#                                node and the x87 unit's natively, and print the ratios
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-test}
@@ -97,8 +99,14 @@ case "$mode" in
         exec /usr/bin/python3 -B -u scripts/web_serve.py build/web
         ;;
     bench)
+        # The explorer's render timed natively, beside the web build's under node.
+        [ -f build/release/CMakeCache.txt ] || cmake --preset release
+        cmake --build --preset release -j "$jobs" --target vantrel_explore_timing
         # -B keeps Python from writing bytecode into the source tree.
-        exec /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
+        /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
+        exec /usr/bin/python3 -B bench/web/explore_bench.py build/web \
+            build/release/vantrel_explore_timing build/wasm/vantrel_explore_timing.js \
+            build/wasm/vantrel_explore_timing_threads.js
         ;;
 esac
 

@@ -18,9 +18,15 @@
     states: document.getElementById('states'),
   };
 
-  // A page without threads computes this long in each animation frame, so that a frame of the
-  // display stays a frame.
+  // A page without threads computes in tasks this long, between the display's frames, so that a
+  // frame of the display stays a frame.
   const BUDGET_MS = 8;
+  // The columns of a picture in progress go on the canvas at most this often, every other frame
+  // of a 60 Hz display; a new view's preview and the finished picture go on at once. Each drawing
+  // puts the whole picture on the canvas, which the browser then composites: at every frame, that
+  // made the one-thread page's render some 7 % longer in headless Chromium
+  // (docs/performance.md).
+  const PROGRESS_MS = 30;
   // One notch of a wheel, as browsers count it in pixels, lines or pages.
   const PIXELS_PER_NOTCH = 100;
   const LINES_PER_NOTCH = 3;
@@ -30,9 +36,11 @@
     'fingers pinch · arrows pan · + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · ' +
     'D style · P palette · [ ] N · , . M · Ctrl+C Ctrl+V view text · S save';
 
-  // What the page says of itself, for the user and for its tests: finished once the canvas shows
-  // the whole picture of the view.
-  const state = {ready: false, isolated: false, threads: 0, finished: false, view: '', note: ''};
+  // What the page says of itself, for the user, its tests and its benchmark: finished once the
+  // canvas shows the whole picture of the view, and finishedAt the performance.now() at which the
+  // last finished picture was put on it.
+  const state = {ready: false, isolated: false, threads: 0, finished: false, finishedAt: null,
+                 view: '', note: ''};
   window.vantrelExplorer = state;
 
   let engine = null;
@@ -68,6 +76,9 @@
   let previewArea = null;
   let snapshotTaken = false;
   let image = null;
+  // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
+  let columnsWaiting = false;
+  let drawnAt = -Infinity;
 
   function say(text) {
     pageNote = text;
@@ -94,6 +105,7 @@
       command: call('vantrel_page_command', 'number', ['string']),
       setField: call('vantrel_page_set_field', 'number', ['string', 'string']),
       frame: call('vantrel_page_frame', 'number', ['number']),
+      compute: call('vantrel_page_compute', 'number', ['number']),
       finished: call('vantrel_page_finished', 'number', []),
       pixels: call('vantrel_page_pixels', 'number', []),
       width: call('vantrel_page_width', 'number', []),
@@ -167,6 +179,7 @@
     lastHash = location.hash;
     engine.open(fragment());
     showBar();
+    update();
   }
 
   // The history follows the engine's edits: a new entry for each step, the current one replaced
@@ -183,6 +196,7 @@
       lastHash = location.hash;
     }
     showBar();
+    update();
   }
 
   function onHistory() {
@@ -225,12 +239,20 @@
     if (canvas.width !== width || canvas.height !== height) {
       return;
     }
-    if (!image || image.width !== width || image.height !== height) {
-      image = new ImageData(width, height);
-    }
     const start = engine.pixels();
-    // A copy, as an ImageData cannot hold the threaded engine's shared memory.
-    image.data.set(engine.heap().subarray(start, start + width * height * 4));
+    const bytes = width * height * 4;
+    if (threaded) {
+      // A copy, as an ImageData cannot hold the threaded engine's shared memory.
+      if (!image || image.width !== width || image.height !== height) {
+        image = new ImageData(width, height);
+      }
+      image.data.set(engine.heap().subarray(start, start + bytes));
+    } else {
+      // The engine's own memory, read where it lies rather than copied every frame; made anew
+      // each time, as the memory's buffer is replaced when it grows.
+      image = new ImageData(new Uint8ClampedArray(engine.heap().buffer, start, bytes), width,
+                            height);
+    }
     if (finished) {
       // The finished picture goes on the canvas as it is, byte for byte.
       context.putImageData(image, 0, 0);
@@ -253,29 +275,73 @@
     context.drawImage(exact, 0, 0);
   }
 
+  // Without threads the page computes in tasks of its own, one after another, rather than for a
+  // part of each animation frame: the browser still draws its frames and takes input between any
+  // two of them, and the time between frames goes to the picture instead of waiting for the next
+  // frame. A message to itself starts the next task without the delay of a timer. Edits and the
+  // animation frames start each render and put the columns on the canvas (update).
+  const computeChannel = new MessageChannel();
+  let computeQueued = false;
+  computeChannel.port1.onmessage = () => {
+    computeQueued = false;
+    try {
+      if (engine.compute(BUDGET_MS)) {
+        queueCompute();
+      }
+    } catch (error) {
+      fail(String(error && error.message || error));
+    }
+  };
+
+  function queueCompute() {
+    if (!computeQueued) {
+      computeQueued = true;
+      computeChannel.port2.postMessage(null);
+    }
+  }
+
+  // Starts the render of a changed view, takes the columns that arrived into the picture and puts
+  // it on the canvas, a picture in progress at most every PROGRESS_MS. An edit calls it at once,
+  // so that the render starts without waiting for the next frame, and the preview is drawn with
+  // it: whenever the view changes, the canvas shows the picture of the view the renderer had,
+  // which the engine places the preview from.
+  function update() {
+    const flags = engine.frame(0);
+    if (flags & 1) {
+      if (!snapshotTaken) {
+        takeSnapshot();
+      }
+      snapshotTaken = false;
+      previewArea = [0, 1, 2, 3].map(index => engine.preview(index));
+    }
+    const finished = (flags & 4) !== 0;
+    if (!threaded && !finished) {
+      queueCompute();
+    }
+    columnsWaiting = columnsWaiting || (flags & 2) !== 0;
+    const now = performance.now();
+    if (columnsWaiting && ((flags & 1) || finished || now - drawnAt >= PROGRESS_MS)) {
+      draw(finished);
+      columnsWaiting = false;
+      drawnAt = now;
+      if (finished) {
+        state.finishedAt = performance.now();
+      }
+    }
+    if (finished !== state.finished) {
+      state.finished = finished;
+      showBar();
+      if (finished && savePending) {
+        save();
+      }
+    }
+  }
+
   function frame() {
     requestAnimationFrame(frame);
     try {
       followSize();
-      const flags = engine.frame(threaded ? 0 : BUDGET_MS);
-      if (flags & 1) {
-        if (!snapshotTaken) {
-          takeSnapshot();
-        }
-        snapshotTaken = false;
-        previewArea = [0, 1, 2, 3].map(index => engine.preview(index));
-      }
-      const finished = (flags & 4) !== 0;
-      if (flags & 2) {
-        draw(finished);
-      }
-      if (finished !== state.finished) {
-        state.finished = finished;
-        showBar();
-        if (finished && savePending) {
-          save();
-        }
-      }
+      update();
       if (pageNote && performance.now() > pageNoteEnd) {
         pageNote = '';
         showBar();

@@ -221,13 +221,20 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
         frame.restarted = true;
         frame.changed = true;
     }
-    if (workers_ == 0 && !renderer_.IsFinished()) {
-        const auto budget = std::chrono::microseconds(static_cast<long long>(
-            std::clamp(budgetMs, 0.0, 1000.0) * 1000));
-        renderer_.Run(std::chrono::steady_clock::now() + budget);
-    }
+    Compute(budgetMs);
     TakeColumns(frame.changed);
     return frame;
+}
+
+bool CPageSession::Compute(double budgetMs)
+{
+    if (workers_ > 0 || next_ != renderer_.View() || renderer_.IsFinished()) {
+        return false;
+    }
+    const auto budget = std::chrono::microseconds(
+        static_cast<long long>(std::clamp(budgetMs, 0.0, 1000.0) * 1000));
+    renderer_.Run(std::chrono::steady_clock::now() + budget);
+    return !renderer_.IsFinished();
 }
 
 bool CPageSession::IsFinished() const

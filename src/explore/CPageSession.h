@@ -64,6 +64,11 @@ public:
         bool changed = false;
     };
     CFrame Frame(double budgetMs);
+    // Computes the render that the last frame started for up to budgetMs on the calling thread,
+    // when there are no workers, and the view is still the one it renders: a page without threads
+    // computes so between its frames, and leaves every restart and every picture to Frame. True
+    // while columns of that render are left to compute.
+    bool Compute(double budgetMs);
 
     // The picture, RGBA row by row: the finished columns, transparent where a column is missing;
     // once finished, exactly the picture vantrel-explore --render writes, opaque.

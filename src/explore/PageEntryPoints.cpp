@@ -118,6 +118,12 @@ EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
     return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0);
 }
 
+// Computes between frames without threads; 1 while columns of the render are left.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_compute(double budgetMs)
+{
+    return gSession->Compute(budgetMs) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int vantrel_page_finished()
 {
     return gSession->IsFinished() ? 1 : 0;

@@ -153,4 +153,37 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
     }
 }
 
+// Between frames a page without threads computes the render a frame started and nothing else: a
+// changed view waits for the frame that restarts it and places the preview, and the picture is
+// the frame's to take. With workers the page's thread has nothing to compute.
+TEST(PageSession, ComputeBetweenFramesAdvancesOnlyTheRenderAFrameStarted)
+{
+    CPageSession session(97, 61, 0);
+    EXPECT_FALSE(session.Compute(50));
+    EXPECT_TRUE(session.Frame(0).restarted);
+    EXPECT_TRUE(session.Compute(0));
+    while (session.Compute(50)) {
+    }
+    EXPECT_FALSE(session.IsFinished());
+    const CPageSession::CFrame last = session.Frame(0);
+    EXPECT_FALSE(last.restarted);
+    EXPECT_TRUE(last.changed);
+    ASSERT_TRUE(session.IsFinished());
+    CPageSession framesAlone(97, 61, 0);
+    while (!framesAlone.IsFinished()) {
+        framesAlone.Frame(50);
+    }
+    EXPECT_EQ(session.Pixels(), framesAlone.Pixels());
+
+    ASSERT_TRUE(session.Command("in"));
+    EXPECT_FALSE(session.Compute(50));
+    EXPECT_FALSE(session.IsFinished());
+    EXPECT_TRUE(session.Frame(0).restarted);
+    EXPECT_TRUE(session.Compute(0));
+
+    CPageSession threaded(97, 61, 2);
+    threaded.Frame(0);
+    EXPECT_FALSE(threaded.Compute(50));
+}
+
 }  // namespace
