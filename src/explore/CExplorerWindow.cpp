@@ -425,21 +425,21 @@ void CExplorerWindow::Restart()
     Fit(exact_, SDL_TEXTUREACCESS_STREAMING, next_.width, next_.height);
     renderer_.Start(next_);
     renderStart_ = Clock::now();
+    // Missing columns are transparent, so that the preview shows through them. The cleared
+    // pixels are uploaded by TakeColumns, right after, together with the columns already in.
     pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
+    sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_BLEND);
+    exactStale_ = true;
     largestCount_ = 0;
     exactShown_ = false;
     redraw_ = true;
     // A render that is over within a few milliseconds makes the first frame with its finished
     // picture when that frame waits for it; showing the preview first would put the finished
     // picture a whole refresh later. A render not known to be fast is not waited for, and one
-    // slower than expected is waited for only until kHold. When it is finished, TakeColumns,
-    // right after, uploads it over whatever the texture held.
-    if (KnownFast(next_) && renderer_.WaitUntil(renderStart_ + kHold)) {
-        return;
+    // slower than expected only until kHold.
+    if (KnownFast(next_)) {
+        renderer_.WaitUntil(renderStart_ + kHold);
     }
-    // Missing columns are transparent, so that the preview shows through them.
-    sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_BLEND);
-    sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), next_.width * 4);
 }
 
 void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height)
@@ -483,6 +483,7 @@ void CExplorerWindow::TakeColumns()
         }
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+        exactStale_ = false;
         timedView_ = view;
         timedRender_ = Clock::time_point(Clock::duration(renderEnd_.load())) - renderStart_;
         exactShown_ = true;
@@ -492,7 +493,7 @@ void CExplorerWindow::TakeColumns()
         }
         return;
     }
-    if (columns.empty()) {
+    if (columns.empty() && !exactStale_) {
         return;
     }
     const std::vector<std::uint32_t>& counts = renderer_.Counts();
@@ -520,6 +521,7 @@ void CExplorerWindow::TakeColumns()
         }
     }
     sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+    exactStale_ = false;
     redraw_ = true;
 }
 

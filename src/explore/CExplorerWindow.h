@@ -104,6 +104,8 @@ private:
     Uint16 keyModifiers_ = KMOD_NONE;
     bool hasPreview_ = false;
     bool exactShown_ = false;
+    // The exact texture still holds another view's pixels.
+    bool exactStale_ = false;
     bool atLimit_ = false;
     bool quit_ = false;
     bool savePending_ = false;
