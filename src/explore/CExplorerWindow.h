@@ -125,7 +125,7 @@ private:
 
     // Starts rendering next_, keeping the picture on screen as the preview.
     void Restart();
-    // Makes texture one of the access, format and size given, anew only when it is not.
+    // Makes texture an ARGB8888 one of the access and size given, anew only when it is not.
     void Fit(CTexture& texture, int access, int width, int height);
     // Whether a render like view's last one was fast enough to hold the first frame for.
     bool KnownFast(const CView& view) const;
