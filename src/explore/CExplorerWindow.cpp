@@ -23,6 +23,11 @@ constexpr auto kShortMessage = std::chrono::milliseconds(3000);
 constexpr auto kLongMessage = std::chrono::milliseconds(10000);
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr auto kIdleWake = std::chrono::milliseconds(500);
+// A render that took at most kFastRender last time is waited for before the first frame after a
+// view change, for kHold at most: the points style's renders at 1280 x 720 take 2 to 4 ms on 15
+// threads, the density style's over 10 ms.
+constexpr auto kFastRender = std::chrono::milliseconds(6);
+constexpr auto kHold = std::chrono::milliseconds(8);
 
 constexpr const char* kHelp =
     "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
@@ -51,6 +56,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     // The last column wakes the loop from its wait between frames, so that the finished picture
     // is shown as soon as it is there. The event carries nothing: any event ends the wait.
     renderer_.OnFinished([this] {
+        renderEnd_ = Clock::now().time_since_epoch().count();
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         sdl_.PushEvent(&wake);
@@ -60,9 +66,9 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (SDL_Texture* texture : {exact_, preview_, snapshot_}) {
-        if (texture != nullptr) {
-            sdl_.DestroyTexture(texture);
+    for (const CTexture* texture : {&exact_, &preview_, &spare_}) {
+        if (texture->texture != nullptr) {
+            sdl_.DestroyTexture(texture->texture);
         }
     }
     sdl_.DestroyRenderer(screen_);
@@ -391,54 +397,72 @@ void CExplorerWindow::EndGesture()
 void CExplorerWindow::Restart()
 {
     const CView shown = renderer_.View();
-    // What is on screen now becomes the preview of the next view, caught in a texture of its size.
-    if (shown.width > 0 && exact_ != nullptr) {
-        if (snapshot_ == nullptr || snapshotWidth_ != shown.width ||
-            snapshotHeight_ != shown.height) {
-            if (snapshot_ != nullptr) {
-                sdl_.DestroyTexture(snapshot_);
+    if (shown.width > 0 && exact_.texture != nullptr) {
+        if (exactShown_) {
+            // The finished picture is all there is on screen, so its own texture is the preview.
+            // Drawing it into another texture instead costs, with a software OpenGL (Mesa's
+            // llvmpipe, as on Xvfb), until about when the workers started below are done, and
+            // the upload of the cleared columns into the texture that drawing reads waits for it.
+            std::swap(preview_, exact_);
+            // A texture that took a composed preview is kept for the next one.
+            if (exact_.access != SDL_TEXTUREACCESS_STREAMING) {
+                std::swap(exact_, spare_);
             }
-            snapshot_ = sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_TARGET, shown.width, shown.height);
+        } else {
+            // The screen shows the older preview where columns are missing, and only the drawing
+            // puts the two together: what is on screen now is caught in a texture of its size.
+            Fit(spare_, SDL_TEXTUREACCESS_TARGET, shown.width, shown.height);
+            sdl_.SetRenderTarget(screen_, spare_.texture);
+            sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
+            sdl_.RenderClear(screen_);
+            DrawPicture();
+            sdl_.SetRenderTarget(screen_, nullptr);
+            std::swap(preview_, spare_);
         }
-        sdl_.SetRenderTarget(screen_, snapshot_);
-        sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
-        sdl_.RenderClear(screen_);
-        DrawPicture();
-        sdl_.SetRenderTarget(screen_, nullptr);
-        std::swap(snapshot_, preview_);
-        // The texture left to catch the next picture is the old preview, of the old preview's size.
-        snapshotWidth_ = hasPreview_ ? previewView_.width : 0;
-        snapshotHeight_ = hasPreview_ ? previewView_.height : 0;
         previewView_ = shown;
         hasPreview_ = true;
     }
-    if (exact_ == nullptr || next_.width != textureWidth_ || next_.height != textureHeight_) {
-        if (exact_ != nullptr) {
-            sdl_.DestroyTexture(exact_);
-        }
-        exact_ = sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    next_.width, next_.height);
-        textureWidth_ = next_.width;
-        textureHeight_ = next_.height;
-    }
+    Fit(exact_, SDL_TEXTUREACCESS_STREAMING, next_.width, next_.height);
     renderer_.Start(next_);
+    renderStart_ = Clock::now();
     // Missing columns are transparent, so that the preview shows through them. The cleared
-    // texture is uploaded here, before the frame takes its first columns: the upload waits until
-    // the picture caught above is drawn, and the columns that finish meanwhile still make this
-    // frame.
-    // FIXME: with a software OpenGL (Mesa's llvmpipe, as on Xvfb) that drawing is done only about
-    // when the workers just started are, so a fast render is finished in the first frame but a
-    // slow one's first frame comes late (docs/performance.md); starting the workers after the
-    // upload turns that round. Keeping the finished picture's texture as the preview instead of
-    // drawing it into another, and holding the first frame only for a render known to be fast,
-    // would give both.
+    // pixels are uploaded by TakeColumns, right after, together with the columns already in.
     pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
+    sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_BLEND);
+    exactStale_ = true;
     largestCount_ = 0;
     exactShown_ = false;
-    sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_BLEND);
-    sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), next_.width * 4);
     redraw_ = true;
+    // A render that is over within a few milliseconds makes the first frame with its finished
+    // picture when that frame waits for it; showing the preview first would put the finished
+    // picture a whole refresh later. A render not known to be fast is not waited for, and one
+    // slower than expected only until kHold.
+    if (KnownFast(next_)) {
+        renderer_.WaitUntil(renderStart_ + kHold);
+    }
+}
+
+void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height)
+{
+    if (texture.texture != nullptr && texture.access == access && texture.width == width &&
+        texture.height == height) {
+        return;
+    }
+    if (texture.texture != nullptr) {
+        sdl_.DestroyTexture(texture.texture);
+    }
+    texture = {sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, access, width, height), access,
+               width, height};
+}
+
+bool CExplorerWindow::KnownFast(const CView& view) const
+{
+    // The time a render takes goes with its pixels, samples and steps, hardly with its ranges.
+    const CView& timed = timedView_;
+    return timed.width == view.width && timed.height == view.height &&
+           timed.style == view.style && timed.steps == view.steps &&
+           timed.states == view.states && timed.SamplesPerColumn() == view.SamplesPerColumn() &&
+           timedRender_ <= kFastRender;
 }
 
 void CExplorerWindow::TakeColumns()
@@ -457,8 +481,11 @@ void CExplorerWindow::TakeColumns()
                              ? Word(bytes[i], bytes[i], bytes[i])
                              : Word(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
         }
-        sdl_.SetTextureBlendMode(exact_, SDL_BLENDMODE_NONE);
-        sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+        sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
+        sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+        exactStale_ = false;
+        timedView_ = view;
+        timedRender_ = Clock::time_point(Clock::duration(renderEnd_.load())) - renderStart_;
         exactShown_ = true;
         redraw_ = true;
         if (savePending_) {
@@ -466,7 +493,7 @@ void CExplorerWindow::TakeColumns()
         }
         return;
     }
-    if (columns.empty()) {
+    if (columns.empty() && !exactStale_) {
         return;
     }
     const std::vector<std::uint32_t>& counts = renderer_.Counts();
@@ -493,7 +520,8 @@ void CExplorerWindow::TakeColumns()
             pixels_[row * width + static_cast<std::size_t>(column)] = word;
         }
     }
-    sdl_.UpdateTexture(exact_, nullptr, pixels_.data(), view.width * 4);
+    sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+    exactStale_ = false;
     redraw_ = true;
 }
 
@@ -513,11 +541,11 @@ bool CExplorerWindow::DrawPicture()
         constexpr float kFar = 1e7f;
         if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&
             area.h < kFar && area.w > 0 && area.h > 0) {
-            sdl_.RenderCopyF(screen_, preview_, nullptr, &area);
+            sdl_.RenderCopyF(screen_, preview_.texture, nullptr, &area);
             previewDrawn = true;
         }
     }
-    sdl_.RenderCopy(screen_, exact_, nullptr, nullptr);
+    sdl_.RenderCopy(screen_, exact_.texture, nullptr, nullptr);
     return previewDrawn;
 }
 
@@ -525,7 +553,7 @@ void CExplorerWindow::Draw()
 {
     sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
     sdl_.RenderClear(screen_);
-    const bool previewDrawn = exact_ != nullptr && DrawPicture();
+    const bool previewDrawn = exact_.texture != nullptr && DrawPicture();
     if (gesture_ == EGesture::Box) {
         const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
                               std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};

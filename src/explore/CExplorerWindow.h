@@ -6,6 +6,7 @@
 #include "ViewEdits.h"
 #include "gfx/CSDL.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -51,16 +52,33 @@ private:
     // that one, and not from the last frame's, whatever the frames' number.
     enum class EGesture { None, Wheel, Pan, Box };
 
+    // A texture with what it was made as, so that it can change roles and still be reused.
+    struct CTexture {
+        SDL_Texture* texture = nullptr;
+        int access = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     // The members stand in order of size, so that the window wastes no padding.
     CSDL& sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* screen_ = nullptr;
-    // The exact columns of the view rendered, transparent where a column is missing.
-    SDL_Texture* exact_ = nullptr;
-    // The picture shown before the last change, and a texture to catch the next one in.
-    SDL_Texture* preview_ = nullptr;
-    SDL_Texture* snapshot_ = nullptr;
+    // The exact columns of the view rendered, transparent where a column is missing (streaming).
+    CTexture exact_;
+    // The picture shown before the last change: the finished picture's own texture, or the
+    // picture on screen drawn into a target texture when it was not finished.
+    CTexture preview_;
+    // The third texture, kept for the next role that needs one.
+    CTexture spare_;
     CView previewView_;
+    // The last finished render and how long it took, to tell whether a view like it is fast.
+    CView timedView_;
+    std::chrono::steady_clock::duration timedRender_{};
+    std::chrono::steady_clock::time_point renderStart_;
+    // When the last column of the current render finished, set on the worker that finished it:
+    // the loop may see it only a present later.
+    std::atomic<std::chrono::steady_clock::rep> renderEnd_{0};
     std::vector<std::uint32_t> pixels_;
     std::function<void(const CFrame&)> frameObserver_;
 
@@ -73,10 +91,6 @@ private:
     std::string title_;
     CView gestureStart_;
 
-    int snapshotWidth_ = 0;
-    int snapshotHeight_ = 0;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
     std::uint32_t largestCount_ = 0;
     int startX_ = 0;
     int startY_ = 0;
@@ -90,6 +104,8 @@ private:
     Uint16 keyModifiers_ = KMOD_NONE;
     bool hasPreview_ = false;
     bool exactShown_ = false;
+    // The exact texture still holds another view's pixels.
+    bool exactStale_ = false;
     bool atLimit_ = false;
     bool quit_ = false;
     bool savePending_ = false;
@@ -107,8 +123,12 @@ private:
     void Say(const std::string& message, std::chrono::milliseconds how);
     void EndGesture();
 
-    // Starts rendering next_, catching the picture on screen as the preview.
+    // Starts rendering next_, keeping the picture on screen as the preview.
     void Restart();
+    // Makes texture an ARGB8888 one of the access and size given, anew only when it is not.
+    void Fit(CTexture& texture, int access, int width, int height);
+    // Whether a render like view's last one was fast enough to hold the first frame for.
+    bool KnownFast(const CView& view) const;
     void TakeColumns();
     void Draw();
     // Whether the preview was drawn under the columns.

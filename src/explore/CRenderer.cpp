@@ -145,6 +145,19 @@ void CRenderer::Wait()
     });
 }
 
+bool CRenderer::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (workers_ == 0) {
+        Run(deadline);
+        return IsFinished();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait_until(lock, deadline, [this] {
+        return !job_ || generation_ != job_->generation || itemsDone_ == job_->order.size();
+    });
+    return job_ && generation_ == job_->generation && itemsDone_ == job_->order.size();
+}
+
 void CRenderer::OnFinished(std::function<void()> handler)
 {
     const std::lock_guard<std::mutex> lock(mutex_);

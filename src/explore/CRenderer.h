@@ -38,6 +38,8 @@ public:
     void Run(std::chrono::steady_clock::time_point deadline);
     // Returns once every column is finished, or at once after a cancel.
     void Wait();
+    // The same, but returns at the deadline at the latest; whether every column is finished.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
     // Called on the thread that finishes the last column of a render, with the renderer's lock
     // held, so that it never runs after Cancel, Start or the destructor has returned, and it must

@@ -155,6 +155,31 @@ TEST(RendererTest, CancelStopsAtOnceAndStartingAgainGivesTheWholePicture)
     EXPECT_EQ(renderer.Counts(), CountsOf(small, 0));
 }
 
+TEST(RendererTest, WaitUntilGivesUpAtTheDeadlineAndSaysWhetherThePictureIsFinished)
+{
+    const CView slow = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
+    const CView small = ViewOf("r=3.5:4&n=1000&m=10", 64, 20);
+    for (const int workers : {0, 2}) {
+        CRenderer renderer(workers);
+        renderer.Start(slow);
+        // A hundred million steps a column would take minutes; the wait ends long before. Without
+        // workers the wait computes whole columns itself, so only a deadline already past ends it
+        // at once.
+        const auto before = std::chrono::steady_clock::now();
+        const auto deadline = workers == 0 ? before : before + std::chrono::milliseconds(20);
+        EXPECT_FALSE(renderer.WaitUntil(deadline)) << workers;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << workers;
+        EXPECT_FALSE(renderer.IsFinished()) << workers;
+        renderer.Start(small);
+        EXPECT_TRUE(renderer.WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(60)))
+            << workers;
+        EXPECT_EQ(renderer.Counts(), CountsOf(small, 0)) << workers;
+        renderer.Cancel();
+        EXPECT_FALSE(renderer.WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(60)))
+            << workers << " workers: a cancelled render was said to be finished";
+    }
+}
+
 TEST(RendererTest, TheFinishHandlerRunsOnceForEachFinishedRenderAndNeverForACancelledOne)
 {
     const CView slow = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
