@@ -28,6 +28,8 @@ constexpr auto kIdleWake = std::chrono::milliseconds(500);
 // threads, the density style's over 10 ms.
 constexpr auto kFastRender = std::chrono::milliseconds(6);
 constexpr auto kHold = std::chrono::milliseconds(8);
+// While a render goes on, the loop looks for input this often between its waits for the picture.
+constexpr auto kInputSlice = std::chrono::milliseconds(2);
 
 constexpr const char* kHelp =
     "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
@@ -53,14 +55,6 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
-    // The last column wakes the loop from its wait between frames, so that the finished picture
-    // is shown as soon as it is there. The event carries nothing: any event ends the wait.
-    renderer_.OnFinished([this] {
-        renderEnd_ = Clock::now().time_since_epoch().count();
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        sdl_.PushEvent(&wake);
-    });
 }
 
 CExplorerWindow::~CExplorerWindow()
@@ -96,13 +90,16 @@ void CExplorerWindow::Run()
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
             }
-        } else {
+        } else if (exactShown_) {
+            // A box drawn over a finished picture follows the pointer frame by frame.
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 lastFrame + kFrame - Clock::now());
             if (left.count() > 0 &&
                 sdl_.WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
                 HandleEvent(event);
             }
+        } else if (WaitForInputOrPicture(lastFrame + kFrame, event)) {
+            HandleEvent(event);
         }
         while (!quit_ && sdl_.PollEvent(&event) != 0) {
             HandleEvent(event);
@@ -132,6 +129,23 @@ void CExplorerWindow::Run()
     }
 }
 
+bool CExplorerWindow::WaitForInputOrPicture(Clock::time_point frameEnd, SDL_Event& event)
+{
+    // The renderer is waited for in short slices between looks at the event queue, so that both
+    // input and the finished picture are seen within a slice. A worker that woke the event queue
+    // itself instead would, on X11, send the window an event from another connection to the
+    // server, which can arrive after the window is destroyed and end the program with an X error.
+    while (Clock::now() < frameEnd) {
+        if (sdl_.PollEvent(&event) != 0) {
+            return true;
+        }
+        if (renderer_.WaitUntil(std::min(frameEnd, Clock::now() + kInputSlice))) {
+            return false;
+        }
+    }
+    return false;
+}
+
 void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
 {
     frameObserver_ = std::move(observer);
@@ -139,8 +153,8 @@ void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
 
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
 {
-    // Any event but the renderer's wake-up may change the picture, the box or the window.
-    redraw_ = redraw_ || event.type != SDL_USEREVENT;
+    // Any event may change the picture, the box or the window.
+    redraw_ = true;
     int column = 0;
     int row = 0;
     switch (event.type) {
@@ -485,7 +499,8 @@ void CExplorerWindow::TakeColumns()
         sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
         exactStale_ = false;
         timedView_ = view;
-        timedRender_ = Clock::time_point(Clock::duration(renderEnd_.load())) - renderStart_;
+        // The time from the start to the last column, however late the loop looked.
+        timedRender_ = renderer_.FinishedAt().value_or(Clock::now()) - renderStart_;
         exactShown_ = true;
         redraw_ = true;
         if (savePending_) {

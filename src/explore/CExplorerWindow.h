@@ -6,7 +6,6 @@
 #include "ViewEdits.h"
 #include "gfx/CSDL.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -76,9 +75,6 @@ private:
     CView timedView_;
     std::chrono::steady_clock::duration timedRender_{};
     std::chrono::steady_clock::time_point renderStart_;
-    // When the last column of the current render finished, set on the worker that finished it:
-    // the loop may see it only a present later.
-    std::atomic<std::chrono::steady_clock::rep> renderEnd_{0};
     std::vector<std::uint32_t> pixels_;
     std::function<void(const CFrame&)> frameObserver_;
 
@@ -113,6 +109,9 @@ private:
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
+    // Waits until frameEnd, an event or the finished picture, whichever comes first; whether it
+    // took an event.
+    bool WaitForInputOrPicture(std::chrono::steady_clock::time_point frameEnd, SDL_Event& event);
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleWheel(const SDL_MouseWheelEvent& wheel);

@@ -158,16 +158,19 @@ bool CRenderer::WaitUntil(std::chrono::steady_clock::time_point deadline)
     return job_ && generation_ == job_->generation && itemsDone_ == job_->order.size();
 }
 
-void CRenderer::OnFinished(std::function<void()> handler)
-{
-    const std::lock_guard<std::mutex> lock(mutex_);
-    onFinished_ = std::move(handler);
-}
-
 bool CRenderer::IsFinished() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return job_ && generation_ == job_->generation && itemsDone_ == job_->order.size();
+}
+
+std::optional<std::chrono::steady_clock::time_point> CRenderer::FinishedAt() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (job_ && generation_ == job_->generation && itemsDone_ == job_->order.size()) {
+        return finishedAt_;
+    }
+    return std::nullopt;
 }
 
 std::vector<int> CRenderer::TakeFinishedColumns()
@@ -241,10 +244,8 @@ bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::vector<std:
         finishedColumns_.push_back(column);
     }
     if (++itemsDone_ == job->order.size()) {
+        finishedAt_ = std::chrono::steady_clock::now();
         finished_.notify_all();
-        if (onFinished_) {
-            onFinished_();
-        }
     }
     return true;
 }

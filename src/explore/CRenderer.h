@@ -6,9 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,14 +41,11 @@ public:
     // The same, but returns at the deadline at the latest; whether every column is finished.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
-    // Called on the thread that finishes the last column of a render, with the renderer's lock
-    // held, so that it never runs after Cancel, Start or the destructor has returned, and it must
-    // not call the renderer: a window wakes its event loop with it, so that the finished picture
-    // is shown at once rather than at its next frame.
-    void OnFinished(std::function<void()> handler);
-
     // Whether every column of the view started last is finished.
     bool IsFinished() const;
+    // When the last column of the view started last was finished, if every column is: a window
+    // that looks later still learns how long the render took.
+    std::optional<std::chrono::steady_clock::time_point> FinishedAt() const;
     // The columns finished since the last call, in the order they finished.
     std::vector<int> TakeFinishedColumns();
 
@@ -75,7 +72,7 @@ private:
     std::size_t nextItem_ = 0;
     std::size_t itemsDone_ = 0;
     std::vector<int> finishedColumns_;
-    std::function<void()> onFinished_;
+    std::chrono::steady_clock::time_point finishedAt_;
 
     CView view_;
     std::vector<std::uint32_t> counts_;

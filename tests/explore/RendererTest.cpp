@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -180,24 +179,24 @@ TEST(RendererTest, WaitUntilGivesUpAtTheDeadlineAndSaysWhetherThePictureIsFinish
     }
 }
 
-TEST(RendererTest, TheFinishHandlerRunsOnceForEachFinishedRenderAndNeverForACancelledOne)
+TEST(RendererTest, SaysWhenTheLastColumnFinishedAndNothingForACancelledRender)
 {
     const CView slow = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
     const CView small = ViewOf("r=3.5:4&n=1000&m=10", 64, 20);
     for (const int workers : {0, 2}) {
         CRenderer renderer(workers);
-        std::atomic<int> calls{0};
-        renderer.OnFinished([&calls] { ++calls; });
         renderer.Start(slow);
         renderer.Cancel();
         renderer.Wait();
-        EXPECT_EQ(calls, 0) << workers << " workers: a cancelled render was said to be finished";
-        for (int render = 1; render <= 2; ++render) {
-            renderer.Start(small);
-            // Wait returns after the handler: it runs under the lock that Wait takes.
-            renderer.Wait();
-            EXPECT_EQ(calls, render) << workers << " workers";
-        }
+        EXPECT_FALSE(renderer.FinishedAt()) << workers << " workers: a cancelled render";
+        const auto started = std::chrono::steady_clock::now();
+        renderer.Start(small);
+        renderer.Wait();
+        const auto waited = std::chrono::steady_clock::now();
+        const auto finished = renderer.FinishedAt();
+        ASSERT_TRUE(finished) << workers << " workers";
+        EXPECT_LE(started, *finished) << workers << " workers";
+        EXPECT_LE(*finished, waited) << workers << " workers";
     }
 }
 
