@@ -1,6 +1,6 @@
 // Times the explorer's column kernel over a whole points frame on one thread with <chrono> alone,
 // so that the same program builds for WebAssembly, where the explorer's page renders in the
-// software model: the model with the renderer's four orbits side by side everywhere, and the x87
+// software model: the model with the renderer's two orbits side by side everywhere, and the x87
 // unit's kernel with its five beside it where long double is the x87 format.
 // scripts/bench-wasm.sh puts them side by side.
 //
@@ -106,7 +106,7 @@ void Report(const char* arithmetic)
 
 int main()
 {
-    Report<CSoftExtended, 4>("soft");
+    Report<CSoftExtended, 2>("soft");
 #if VANTREL_LONG_DOUBLE_IS_X87
     Report<long double, 5>("x87");
 #endif

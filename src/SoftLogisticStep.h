@@ -101,13 +101,17 @@ inline CUnitState LogisticStep(const CUnitState& x, const CStepParameter& r)
     using soft_extended_detail::RoundsUp;
     const std::uint64_t below = x.below;
     // 1 - x is 2^-64 (2^64 - k), with k the integer nearest x * 2^64, ties to even, as 2^64 - k is
-    // even exactly when k is. For x below 1/2, k is at most 2^63 and 2^64 - k has its leading bit
-    // set; from 1/2 up, x * 2^64 is the significand itself and the complement is exact, with
-    // leading zeros. Both ranges are common in a chaotic orbit, so no branch chooses between them:
-    // the shifts make the rounding a no-op from 1/2 up.
-    const std::uint64_t kept = x.significand >> below;
-    const std::uint64_t dropped = (x.significand << (below ^ 63u)) << 1;
-    const std::uint64_t complement = 0 - (kept + RoundsUp(dropped, kept & 1u));
+    // even exactly when k is. From 1/2 up, x * 2^64 is the significand itself and the complement
+    // is exact, with leading zeros; below 1/2, k is at most 2^63 and 2^64 - k has its leading bit
+    // set. The branch between the two is learnt where an orbit is periodic, and a chaotic orbit,
+    // where it is guessed wrong about half the time, loses about as much as the periodic ones gain
+    // over shifts that serve both ranges (bench/ExploreBench.cpp).
+    std::uint64_t complement = 0 - x.significand;
+    if (below != 0) {
+        const std::uint64_t kept = x.significand >> below;
+        const std::uint64_t dropped = x.significand << (64 - below);
+        complement = 0 - (kept + RoundsUp(dropped, kept & 1u));
+    }
     const int zeros = __builtin_clzll(complement);
     std::uint64_t productShortfall = 0;
     const std::uint64_t product =
