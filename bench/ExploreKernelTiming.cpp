@@ -33,6 +33,16 @@ struct CTiming {
     std::uint64_t checksum;
 };
 
+// One kernel call, a function of its own as the renderer's items are: a WebAssembly engine
+// compiles a function fully only once it has been called often enough, and a frame that called
+// the kernel inline would run in its first compilation throughout.
+template <typename Number, int kChains>
+__attribute__((noinline)) void CountGroup(const Number (&r)[kChains], const CRowMap<Number>& rows,
+                                          std::uint32_t* const (&counts)[kChains])
+{
+    CountChains<Number, kChains>(r, rows, kSteps, kStates, counts, [] { return true; });
+}
+
 // The frame's counts, column by column as the renderer lays them out, with a spare column for the
 // chains beyond the last, and their checksum.
 template <typename Number, int kChains>
@@ -50,8 +60,7 @@ std::uint64_t FrameChecksum(const std::vector<Number>& r, const CRowMap<Number>&
                                  ? counts.data() + static_cast<std::size_t>(column) * kHeight
                                  : spare;
         }
-        CountChains<Number, kChains>(chainR, rows, kSteps, kStates, chainCounts,
-                                     [] { return true; });
+        CountGroup<Number, kChains>(chainR, rows, chainCounts);
     }
     std::uint64_t checksum = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
@@ -60,7 +69,7 @@ std::uint64_t FrameChecksum(const std::vector<Number>& r, const CRowMap<Number>&
     return checksum;
 }
 
-// The fastest of several frames: the others were slowed by whatever else ran.
+// The fastest of several frames, after one untimed: the others were slowed by whatever else ran.
 template <typename Number, int kChains>
 CTiming Time(const Number& r0, const Number& r1, int runs)
 {
@@ -71,7 +80,7 @@ CTiming Time(const Number& r0, const Number& r1, int runs)
     }
     const CRowMap<Number> rows(Number(0), Number(1), kHeight);
     using Clock = std::chrono::steady_clock;
-    CTiming timing{0.0, 0};
+    CTiming timing{0.0, FrameChecksum<Number, kChains>(r, rows)};
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
         timing.checksum = FrameChecksum<Number, kChains>(r, rows);

@@ -1,6 +1,7 @@
-// The software model's step of the map against the model's own operators, on every target, and
-// against the x87 unit where long double is the x87 format: bit for bit, on operands built to
-// reach each rounding's ties and carries and on a million drawn from the step's whole range.
+// The software model's step of the map, in both its forms, against the model's own operators on
+// every target, and against the x87 unit where long double is the x87 format: bit for bit, on
+// operands built to reach each rounding's ties and carries and on a million drawn from the step's
+// whole range.
 #include "Extended.h"
 #include "ExtendedBitsOf.h"
 #include "SoftExtended.h"
@@ -30,11 +31,15 @@ CSoftExtended OperatorStep(const CSoftExtended& x, const CSoftExtended& r)
         return ::testing::AssertionFailure()
                << "out of the step's range: x " << BitsOf(x) << ", r " << BitsOf(r);
     }
-    const ExtendedBits step = BitsOf(SoftExtendedOf(LogisticStep(UnitStateOf(x), StepParameterOf(r))));
+    const ExtendedBits step = BitsOf(SoftExtendedOf(
+        LogisticStep<EStepChoices::Branches>(UnitStateOf(x), StepParameterOf(r))));
+    const ExtendedBits selecting = BitsOf(SoftExtendedOf(
+        LogisticStep<EStepChoices::Selections>(UnitStateOf(x), StepParameterOf(r))));
     const ExtendedBits operators = BitsOf(OperatorStep(x, r));
-    if (step != operators) {
+    if (step != operators || selecting != operators) {
         return ::testing::AssertionFailure() << "x " << BitsOf(x) << ", r " << BitsOf(r)
-                                             << ": the step " << step << ", the operators "
+                                             << ": the step " << step << " with branches, "
+                                             << selecting << " with selections, the operators "
                                              << operators;
     }
 #if VANTREL_LONG_DOUBLE_IS_X87
@@ -110,6 +115,11 @@ TEST(SoftLogisticStepTest, EdgesOfEachRoundingGiveTheOperatorsBits)
         {"first product tie below 2^127, staying even", {kTop + 3, -64}, {0xC000000000000000, -62}},
         {"first product tie above 2^127", {0xFFFFFFFFFFFFFFFA, -64}, {0xC000000000000000, -62}},
         {"first product just below a tie", {kTop + 1, -64}, {0xBFFFFFFFFFFFFFFF, -62}},
+        // 1/4 has the complement 3/4 exactly, and r / 4 is r's significand: the second product is
+        // that significand times 3 * 2^62.
+        {"second product tie below 2^127, rounding up to even", {kTop, -65}, {kTop + 1, -62}},
+        {"second product tie below 2^127, staying even", {kTop, -65}, {kTop + 3, -62}},
+        {"second product tie above 2^127", {kTop, -65}, {0xFFFFFFFFFFFFFFFA, -62}},
         {"products of a widened float", {0xD5A1C3E000000000, -65}, {0xF333330000000000, -62}},
         {"a state of the chaotic band", {0xC90FDAA22168C235, -64}, {0xF9DB22D0E5604189, -62}},
         {"r below 1", {0xB504F333F9DE6484, -65}, {0xE666666666666666, -64}},
