@@ -69,8 +69,8 @@ inline bool InStepRange(const CSoftExtended& r)
 // selections, and the chaotic columns about as long. Under WebAssembly, where the products from
 // 32-bit halves are most of the work and the engine keeps the branches, selections for the
 // complement and the second product make the chaotic columns about a fifth faster and the
-// periodic ones a tenth slower (bench/ExploreKernelTiming.cpp). The first product branches in
-// both: its leading bit is set for most states when r is near 4, where the orbits are chaotic.
+// periodic ones up to a fifth slower (bench/ExploreKernelTiming.cpp). The first product branches
+// in both: its leading bit is set for most states when r is near 4, where the orbits are chaotic.
 enum class EStepChoices { Branches, Selections };
 
 #if defined(__wasm__)

@@ -14,7 +14,7 @@ namespace {
 // software model's steps branch on their products' leading bits, and two orbits side by side are
 // the fastest natively and under WebAssembly: more hold more values than x86-64's sixteen
 // registers, and in chaotic columns, where those branches are guessed wrong about half the time,
-// four take a third longer than two (bench/ExploreBench.cpp).
+// four take about a quarter longer than two natively (bench/ExploreBench.cpp).
 #if VANTREL_EXTENDED_IS_X87
 constexpr int kChains = 5;
 #else
