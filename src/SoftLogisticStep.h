@@ -68,7 +68,7 @@ inline bool InStepRange(const CSoftExtended& r)
 // branches are the faster overall: over the home view they take about a tenth less time than
 // selections, and the chaotic columns about as long. Under WebAssembly, where the products from
 // 32-bit halves are most of the work and the engine keeps the branches, selections for the
-// complement and the second product make the chaotic columns about a fifth faster and the
+// complement and the second product make the chaotic columns a tenth to a fifth faster and the
 // periodic ones up to a fifth slower (bench/ExploreKernelTiming.cpp). The first product branches
 // in both: its leading bit is set for most states when r is near 4, where the orbits are chaotic.
 enum class EStepChoices { Branches, Selections };
@@ -105,8 +105,8 @@ inline std::uint64_t RoundedProduct(std::uint64_t a, std::uint64_t b, std::uint6
     } else {
         // Both roundings, and a selection of one.
         const std::uint64_t upper = product.high + RoundsUp(product.low, product.high & 1u);
-        const std::uint64_t lower =
-            ((product.high << 1) | (product.low >> 63)) + RoundsUp(product.low << 1, product.low >> 63);
+        const std::uint64_t lowerKept = (product.high << 1) | (product.low >> 63);
+        const std::uint64_t lower = lowerKept + RoundsUp(product.low << 1, product.low >> 63);
         rounded = top ? upper : lower;
     }
     if (__builtin_expect(rounded == 0, 0)) {
