@@ -155,12 +155,17 @@ int main(int argc, char** argv)
                             std::string("BM_SoftKernelPoints<") + chains + ">",
                             "BM_SoftKernelPoints<1>");
     }
+    // The renderer's orbits side by side: two in the software model, five on the x87 unit.
+    reporter.PrintRatio("explorer points frame: soft 2 chains / x87 5 chains",
+                        "BM_SoftKernelPoints<2>", "BM_KernelPoints<5>");
     reporter.PrintRatio("explorer points frame: soft 4 chains / x87 5 chains",
                         "BM_SoftKernelPoints<4>", "BM_KernelPoints<5>");
-    reporter.PrintRatio("explorer periodic part: soft 4 chains / x87 5 chains",
+    reporter.PrintRatio("explorer periodic part: soft 2 chains / x87 5 chains",
                         "BM_SoftKernelPeriodic", "BM_KernelPeriodic");
-    reporter.PrintRatio("explorer chaotic part: soft 4 chains / x87 5 chains",
+    reporter.PrintRatio("explorer chaotic part: soft 2 chains / x87 5 chains",
                         "BM_SoftKernelChaotic", "BM_KernelChaotic");
+    reporter.PrintRatio("explorer deep view: soft 2 chains / x87 5 chains", "BM_SoftKernelDeep",
+                        "BM_KernelDeep");
     reporter.PrintRatio("explorer density frame: plain row / TruncatedRow",
                         "BM_KernelDensityPlainRow", "BM_KernelDensity");
     reporter.PrintRatio("explorer density frame: rounding trick / TruncatedRow",

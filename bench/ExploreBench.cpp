@@ -38,9 +38,9 @@ CView DensityView()
     return view;
 }
 
-// The same diagram's periodic part alone, r from 2.5 to 3.4, and its chaotic part, r from 3.6 to
-// 4: the software model's steps branch on the state's exponent, which a chaotic orbit makes hard
-// to predict.
+// The same diagram's periodic part alone, r from 2.5 to 3.4, its chaotic part, r from 3.6 to 4,
+// and a deep view 1e-14 wide in the chaotic band: the software model's steps branch on their
+// products' leading bits, which a chaotic orbit makes hard to predict.
 CView PartView(const char* low, const char* high)
 {
     CView view;
@@ -184,7 +184,8 @@ BENCHMARK(BM_KernelDensityRoundingRow)
     ->ComputeStatistics("min", Fastest);
 #endif
 
-// The points frame in the software model, one orbit at a time and four side by side.
+// The points frame in the software model, one orbit at a time and up to six side by side; the
+// renderer takes two.
 template <int kChains>
 void BM_SoftKernelPoints(benchmark::State& state)
 {
@@ -219,11 +220,19 @@ void BM_KernelChaotic(benchmark::State& state)
 BENCHMARK(BM_KernelChaotic)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+
+void BM_KernelDeep(benchmark::State& state)
+{
+    KernelFrame<long double, 5>(state, PartView("3.9", "3.90000000000001"));
+}
+BENCHMARK(BM_KernelDeep)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 #endif
 
 void BM_SoftKernelPeriodic(benchmark::State& state)
 {
-    KernelFrame<CSoftExtended, 4>(state, PartView("2.5", "3.4"));
+    KernelFrame<CSoftExtended, 2>(state, PartView("2.5", "3.4"));
 }
 BENCHMARK(BM_SoftKernelPeriodic)
     ->Unit(benchmark::kMillisecond)
@@ -231,9 +240,17 @@ BENCHMARK(BM_SoftKernelPeriodic)
 
 void BM_SoftKernelChaotic(benchmark::State& state)
 {
-    KernelFrame<CSoftExtended, 4>(state, PartView("3.6", "4"));
+    KernelFrame<CSoftExtended, 2>(state, PartView("3.6", "4"));
 }
 BENCHMARK(BM_SoftKernelChaotic)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_SoftKernelDeep(benchmark::State& state)
+{
+    KernelFrame<CSoftExtended, 2>(state, PartView("3.9", "3.90000000000001"));
+}
+BENCHMARK(BM_SoftKernelDeep)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 

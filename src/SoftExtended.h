@@ -185,13 +185,13 @@ inline CWideProduct ProductOfHalves(std::uint64_t a, std::uint64_t b)
         const std::uint64_t lowPart = aLow * bHigh;
         return {aHigh * bHigh + (lowPart >> 32), lowPart << 32};
     }
+    // A product of two halves is at most (2^32 - 1)^2 = 2^64 - 2^33 + 1, so each partial product
+    // with the upper half of another added stays below 2^64. The low half of the whole product is
+    // the wrapping 64-bit product itself.
     const std::uint64_t lowLow = aLow * bLow;
-    const std::uint64_t lowHigh = aLow * bHigh;
-    const std::uint64_t highLow = aHigh * bLow;
-    // Three numbers below 2^32 each: no carry is lost.
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLowHalf) + (highLow & kLowHalf);
-    return {aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & kLowHalf)};
+    const std::uint64_t middle = aHigh * bLow + (lowLow >> 32);
+    const std::uint64_t other = aLow * bHigh + (middle & kLowHalf);
+    return {aHigh * bHigh + (middle >> 32) + (other >> 32), a * b};
 }
 
 inline CWideProduct SignificandProduct(std::uint64_t a, std::uint64_t b)

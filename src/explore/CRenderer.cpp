@@ -11,12 +11,15 @@
 namespace {
 
 // The orbits one kernel call computes side by side. Five fill the x87 unit's pipeline and, with
-// two of their parameters and a step in flight, all eight of its registers (StepChains); the
-// software model's integer steps gain from interleaving up to about four.
+// two of their parameters and a step in flight, all eight of its registers (StepChains). The
+// software model's steps branch on their products' leading bits, and two orbits side by side are
+// the fastest natively and under WebAssembly: more hold more values than x86-64's sixteen
+// registers, and in chaotic columns, where those branches are guessed wrong about half the time,
+// four take about a quarter longer than two natively (bench/ExploreBench.cpp).
 #if VANTREL_EXTENDED_IS_X87
 constexpr int kChains = 5;
 #else
-constexpr int kChains = 4;
+constexpr int kChains = 2;
 #endif
 
 // The first column of each item in the order they are handed out: every 64th item first, then

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Extended.h"
+#include "SoftExtended.h"
+#include "SoftLogisticStep.h"
 #include "ViewArithmetic.h"
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The row of a scaled state v = (x1 - x) * scale, which lies in [0, height - 1]: v truncated.
 template <typename Number>
@@ -61,15 +64,66 @@ struct CTruncatedRow {
     }
 };
 
+// The software model's orbits side by side, each step in LogisticStep while all the states and
+// parameters are in its range, which an orbit leaves only near 0 and 1, and through the model's
+// operators where one is not.
+template <int kChains>
+inline void StepSoftChains(CSoftExtended (&x)[kChains], const CSoftExtended (&r)[kChains],
+                           int steps)
+{
+    const CSoftExtended one(1.0f);
+    CStepParameter parameter[kChains];
+    bool parameterInRange[kChains];
+    CUnitState state[kChains];
+    // 64 where a parameter is out of the step's range, which then fails the test of the states'
+    // belows at every step.
+    std::uint64_t parametersOut = 0;
+    for (int k = 0; k < kChains; ++k) {
+        parameter[k] = StepParameterOf(r[k]);
+        parameterInRange[k] = InStepRange(r[k]);
+        parametersOut |= parameterInRange[k] ? 0 : 64;
+        state[k] = UnitStateOf(x[k]);
+    }
+    for (int step = 0; step < steps; ++step) {
+        std::uint64_t belows = parametersOut;
+#pragma GCC unroll 8
+        for (int k = 0; k < kChains; ++k) {
+            belows |= state[k].below;
+        }
+        if (__builtin_expect(belows < 64, 1)) {
+#pragma GCC unroll 8
+            for (int k = 0; k < kChains; ++k) {
+                state[k] = LogisticStep(state[k], parameter[k]);
+            }
+        } else {
+            for (int k = 0; k < kChains; ++k) {
+                if (parameterInRange[k] && InStepRange(state[k])) {
+                    state[k] = LogisticStep(state[k], parameter[k]);
+                } else {
+                    const CSoftExtended value = SoftExtendedOf(state[k]);
+                    state[k] = UnitStateOf((value * r[k]) * (one - value));
+                }
+            }
+        }
+    }
+    for (int k = 0; k < kChains; ++k) {
+        x[k] = SoftExtendedOf(state[k]);
+    }
+}
+
 // Takes each of kChains orbits `steps` steps further, side by side.
 template <typename Number, int kChains>
 inline void StepChains(Number (&x)[kChains], const Number (&r)[kChains], int steps)
 {
-    const Number one(1.0f);
-    for (int step = 0; step < steps; ++step) {
+    if constexpr (std::is_same<Number, CSoftExtended>::value) {
+        StepSoftChains<kChains>(x, r, steps);
+    } else {
+        const Number one(1.0f);
+        for (int step = 0; step < steps; ++step) {
 #pragma GCC unroll 8
-        for (int k = 0; k < kChains; ++k) {
-            x[k] = (x[k] * r[k]) * (one - x[k]);
+            for (int k = 0; k < kChains; ++k) {
+                x[k] = (x[k] * r[k]) * (one - x[k]);
+            }
         }
     }
 }
@@ -153,9 +207,13 @@ bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int st
     // Each plotted state is one step after the one before: one orbit passes through them all.
     for (int state = 0; state < states; ++state) {
         if (state > 0) {
+            if constexpr (std::is_same<Number, CSoftExtended>::value) {
+                StepSoftChains<kChains>(x, r, 1);
+            } else {
 #pragma GCC unroll 8
-            for (int k = 0; k < kChains; ++k) {
-                x[k] = (x[k] * r[k]) * (one - x[k]);
+                for (int k = 0; k < kChains; ++k) {
+                    x[k] = (x[k] * r[k]) * (one - x[k]);
+                }
             }
         }
 #pragma GCC unroll 8
