@@ -1,6 +1,7 @@
 #include "ColumnArithmetic.h"
 #include "Extended.h"
 #include "ExtendedBitsOf.h"
+#include "HardSignificand.h"
 #include "ColumnStep.h"
 #include "SoftExtended.h"
 #include "X87ControlWord.h"
@@ -378,32 +379,7 @@ TEST(SoftExtendedTest, ConversionsFromIntAndFloatAreExactAndToIntTruncates)
 // have, which make ties in products.
 class COperands {
 public:
-    std::uint64_t Significand()
-    {
-        const std::uint64_t bits = bits_();
-        switch (bits_() % 4) {
-        case 0:
-            return bits | kTop;
-        case 1: {
-            // All ones or all zeros below the leading bit, with up to three bits flipped.
-            std::uint64_t runs = (bits & 1u) != 0 ? ~std::uint64_t{0} : kTop;
-            for (std::uint64_t flips = bits_() % 4; flips > 0; --flips) {
-                runs ^= std::uint64_t{1} << (bits_() % 63);
-            }
-            return runs | kTop;
-        }
-        case 2:
-            // The 24 bits of a float.
-            return (bits | kTop) & 0xFFFFFF0000000000u;
-        default: {
-            // Random leading bits, then a half or just off a half at a random position.
-            const unsigned position = 1 + static_cast<unsigned>(bits_() % 62);
-            const std::uint64_t half = std::uint64_t{1} << (position - 1);
-            const std::uint64_t low = bits_() % 3 == 0 ? half : half + (bits_() % 3) - 1;
-            return ((bits | kTop) & ~((half << 1) - 1)) | low;
-        }
-        }
-    }
+    std::uint64_t Significand() { return HardSignificand(bits_); }
 
     // A state of the map: mostly in [1/2, 1) and just below, sometimes small, rarely 0 or 1 or
     // down to the smallest normal extended value.

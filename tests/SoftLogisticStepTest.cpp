@@ -4,6 +4,7 @@
 // whole range.
 #include "Extended.h"
 #include "ExtendedBitsOf.h"
+#include "HardSignificand.h"
 #include "SoftExtended.h"
 #include "SoftLogisticStep.h"
 
@@ -134,31 +135,7 @@ TEST(SoftLogisticStepTest, EdgesOfEachRoundingGiveTheOperatorsBits)
 // runs of ones or zeros or with a half at a random place, which make the ties and carries.
 class CStepOperands {
 public:
-    std::uint64_t Significand()
-    {
-        const std::uint64_t bits = bits_();
-        switch (bits_() % 4) {
-        case 0:
-            return bits | kTop;
-        case 1: {
-            // All ones or all zeros below the leading bit, with up to three bits flipped.
-            std::uint64_t runs = (bits & 1u) != 0 ? kAllOnes : kTop;
-            for (std::uint64_t flips = bits_() % 4; flips > 0; --flips) {
-                runs ^= std::uint64_t{1} << (bits_() % 63);
-            }
-            return runs | kTop;
-        }
-        case 2:
-            // The 24 bits of a float.
-            return (bits | kTop) & 0xFFFFFF0000000000u;
-        default: {
-            const unsigned position = 1 + static_cast<unsigned>(bits_() % 62);
-            const std::uint64_t half = std::uint64_t{1} << (position - 1);
-            const std::uint64_t low = bits_() % 3 == 0 ? half : half + (bits_() % 3) - 1;
-            return ((bits | kTop) & ~((half << 1) - 1)) | low;
-        }
-        }
-    }
+    std::uint64_t Significand() { return HardSignificand(bits_); }
 
     // Mostly in [1/4, 1), as an orbit's states are, and down to 2^-64.
     CSoftExtended State()
