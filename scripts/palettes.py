@@ -104,9 +104,9 @@ def Main():
     listed = arguments.listed or DEBIAN_LISTED
     if arguments.listed is None and not listed.is_file():
         # Another Python than Debian's may still have matplotlib on its path.
-        spec = importlib.util.find_spec("matplotlib")
-        if spec is not None and spec.origin is not None:
-            listed = pathlib.Path(spec.origin).parent / "_cm_listed.py"
+        module = importlib.util.find_spec("matplotlib")
+        if module is not None and module.origin is not None:
+            listed = pathlib.Path(module.origin).parent / "_cm_listed.py"
     if not listed.is_file():
         print(f"palettes.py: matplotlib's tables are not installed (python3-matplotlib): no {listed}",
               file=sys.stderr)

@@ -168,11 +168,6 @@ int CSDL::WaitEventTimeout(SDL_Event* event, int timeout)
     return SDL_WaitEventTimeout(event, timeout);
 }
 
-int CSDL::PushEvent(SDL_Event* event)
-{
-    return SDL_PushEvent(event);
-}
-
 void CSDL::SetWindowTitle(SDL_Window* window, const char* title)
 {
     SDL_SetWindowTitle(window, title);

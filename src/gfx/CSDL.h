@@ -37,10 +37,8 @@ public:
     int PollEvent(SDL_Event* event);
     void RenderPresent(SDL_Renderer* renderer);
     // The explorer's forwarders: a failed wait is taken as no event, a failed clipboard call is
-    // said in the window's title by the caller, and an event that could not be pushed leaves the
-    // frame it would have brought forward to come at its time.
+    // said in the window's title by the caller.
     int WaitEventTimeout(SDL_Event* event, int timeout);
-    int PushEvent(SDL_Event* event);
     void SetWindowTitle(SDL_Window* window, const char* title);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
     int SetClipboardText(const char* text);

@@ -608,12 +608,6 @@ int SDLCALL SDL_WaitEventTimeout(SDL_Event* /*event*/, int timeout)
     return 0;
 }
 
-int SDLCALL SDL_PushEvent(SDL_Event* event)
-{
-    fakesdl::Log("SDL_PushEvent", {fakesdl::Decimal(static_cast<int>(event->type))});
-    return 1;
-}
-
 void SDLCALL SDL_SetWindowTitle(SDL_Window* window, const char* title)
 {
     fakesdl::Log("SDL_SetWindowTitle", {Pointer(window), fakesdl::Quoted(title)});
