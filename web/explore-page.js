@@ -24,7 +24,7 @@
   // The columns of a picture in progress go on the canvas at most this often, every other frame
   // of a 60 Hz display; a new view's preview and the finished picture go on at once. Each drawing
   // puts the whole picture on the canvas, which the browser then composites: at every frame, that
-  // made the one-thread page's render some 7 % longer in headless Chromium
+  // made the one-thread page's render measurably longer in headless Chromium
   // (docs/performance.md).
   const PROGRESS_MS = 30;
   // One notch of a wheel, as browsers count it in pixels, lines or pages.
