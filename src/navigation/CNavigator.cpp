@@ -259,8 +259,9 @@ void CNavigator::Show(const CViewEdit& edit, bool continuesGesture)
     if (!continuesGesture) {
         EndGesture();
     }
-    // An action that succeeds ends the message of the one before.
-    if (!edit.atLimit || edit.view != view_) {
+    // An action that succeeds ends the message of the one before; a click that moves nothing
+    // is none.
+    if (edit.view != view_ || (!continuesGesture && !edit.atLimit)) {
         message_.clear();
     }
     if (edit.view == view_) {

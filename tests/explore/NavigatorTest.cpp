@@ -249,6 +249,7 @@ TEST(Navigator, AMessageEndsWhenTheNextActionSucceeds)
         {"a good field", [](CNavigator& n) { n.SetField("n", "500"); }, true},
         {"a bad field", [](CNavigator& n) { n.SetField("n", "0"); }, false},
         {"a resize", [](CNavigator& n) { n.Resize(100, 100); }, false},
+        {"a click", [](CNavigator& n) { n.Press(10, 10, false); n.Release(10, 10); }, false},
     };
     for (const CAction& action : actions) {
         CNavigator navigator(HomeView(320, 180));
