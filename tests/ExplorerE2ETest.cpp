@@ -439,15 +439,21 @@ INSTANTIATE_TEST_SUITE_P(OnHighDensity, ExplorerInteraction,
 
 class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
 
+// An empty folder of the test's own for the explorer to save into.
+std::filesystem::path EmptyFolder(const std::string& name, DisplayKind kind)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (name + "-" + std::to_string(getpid()) + "-" + NameOf(kind));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // S saves the picture at the window's size where the explorer runs, under a name that says the
 // view and that a second save does not take over.
 TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("vantrel-save-" + std::to_string(getpid()) + "-" + NameOf(GetParam()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = EmptyFolder("vantrel-save", GetParam());
     Explorer explorer(GetParam(), folder.string());
     ASSERT_TRUE(explorer.Start());
 
@@ -488,11 +494,7 @@ TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
 // one of the view S was pressed on, as --render draws it, and the notch's view is not saved.
 TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("vantrel-pending-save-" + std::to_string(getpid()) + "-" + NameOf(GetParam()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = EmptyFolder("vantrel-pending-save", GetParam());
     Explorer explorer(GetParam(), folder.string());
     ASSERT_TRUE(explorer.Start());
 

@@ -38,6 +38,17 @@ struct CHelpItem {
 // the same words told together, each of their keys once; an item without keys is left out.
 std::string HelpText(const std::vector<CHelpItem>& items);
 
+// The help line of a front end: its gestures, which are no command, then its keys, each with a
+// label and the name of its command.
+template <typename Key>
+std::string HelpText(std::vector<CHelpItem> gestures, const std::vector<Key>& keys)
+{
+    for (const Key& key : keys) {
+        gestures.push_back({key.label, key.command});
+    }
+    return HelpText(gestures);
+}
+
 // Whether a key binding wants a modifier held, not held, or either.
 enum class EHeld { Either, Yes, No };
 constexpr bool Matches(EHeld wanted, bool held)

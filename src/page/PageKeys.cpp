@@ -50,15 +50,9 @@ std::string_view PageKeyCommand(std::string_view key, bool control, bool alt)
 
 std::string PageHelp()
 {
-    // The pointer's and the fingers' gestures, which are no command.
-    std::vector<CHelpItem> items = {
-        {"wheel", "", "zoom (Shift r, Alt x)"},
-        {"drag", "", "pan"},
-        {"Shift+drag or right drag", "", "box"},
-        {"two fingers", "", "pinch"},
-    };
-    for (const CPageKey& key : PageKeys()) {
-        items.push_back({key.label, key.command});
-    }
-    return HelpText(items);
+    return HelpText({{"wheel", "", "zoom (Shift r, Alt x)"},
+                     {"drag", "", "pan"},
+                     {"Shift+drag or right drag", "", "box"},
+                     {"two fingers", "", "pinch"}},
+                    PageKeys());
 }

@@ -51,14 +51,7 @@ std::string_view WindowKeyCommand(SDL_Keycode key, Uint16 modifiers)
 
 std::string WindowHelp()
 {
-    // The pointer's gestures, which are no command.
-    std::vector<CHelpItem> items = {
-        {"wheel", "", "zoom (Shift r, Ctrl x)"},
-        {"drag", "", "pan"},
-        {"right drag", "", "box"},
-    };
-    for (const CWindowKey& key : WindowKeys()) {
-        items.push_back({key.label, key.command});
-    }
-    return HelpText(items);
+    return HelpText(
+        {{"wheel", "", "zoom (Shift r, Ctrl x)"}, {"drag", "", "pan"}, {"right drag", "", "box"}},
+        WindowKeys());
 }
