@@ -453,6 +453,7 @@ void CExplorerWindow::KeepPendingSave()
     // The renderer is about to start another view: the picture to save is taken from it when it
     // is finished already, and rendered apart otherwise, so that S saves the view it was pressed
     // on whatever the user does next.
+    // FIXME: S on a second view while the first is still rendered apart gives up the first.
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
         Save(renderer_.View(), renderer_.Counts());
     } else {

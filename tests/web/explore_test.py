@@ -432,7 +432,6 @@ class ExplorerTests:
         start = 'r=3.5059456:3.6338456&x=0:1'
         self.open_finished(start, width, height)
         page = self.page
-        entries = page.driver.execute_script('return history.length')
         # Notch after notch at one pixel, until the readout says the limit is reached.
         read = ("return [window.vantrelExplorer.view,"
                 " document.getElementById('readout').textContent]")
@@ -449,8 +448,8 @@ class ExplorerTests:
         page.wheel(width // 2, height // 2, 1)
         self.assertEqual(page.state()[1]['view'], views[-1])
         self.assertEqual(page.fragment(), views[-1])
-        # The whole gesture was one entry of the history, which Back leaves at once.
-        self.assertEqual(page.driver.execute_script('return history.length'), entries + 1)
+        # The whole gesture was one entry of the history, which Back leaves at once. (The length
+        # of the history says nothing here: Chromium keeps the last 50 entries.)
         page.driver.back()
         explorer = page.wait_until_finished(self, views[-1])
         self.assertEqual((page.fragment(), explorer['view']),
