@@ -1,11 +1,11 @@
 // The format's own natural logarithm and the mean of many, against GNU MPFR's correctly rounded
 // logarithm; and the same bits whether the argument comes from the x87 unit or the software model.
-#include "CLogarithmSum.h"
-#include "Extended.h"
 #include "ExtendedBitsOf.h"
-#include "ExtendedLogarithm.h"
 #include "HardSignificand.h"
-#include "SoftExtended.h"
+#include "number/CLogarithmSum.h"
+#include "number/Extended.h"
+#include "number/ExtendedLogarithm.h"
+#include "number/SoftExtended.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
