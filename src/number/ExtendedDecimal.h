@@ -18,3 +18,7 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
 // The shortest decimal that reads back as exactly this value: "2.3" for the value nearest 2.3,
 // and no digit more than the 21 that tell every two values of the format apart.
 std::string WriteExtendedDecimal(const CExtendedParts& value);
+
+// The value rounded to `digits` significant digits (at least 1), to nearest with ties to even,
+// in the same notation: "0.105361" for six digits of ln(10/9). Trailing zeros are left off.
+std::string WriteRoundedDecimal(const CExtendedParts& value, int digits);

@@ -1,8 +1,27 @@
 #include "number/ExtendedLogarithm.h"
 
+#include <array>
+
 namespace {
 
 using wide_value_detail::Wide;
+
+// The most terms of the series, for s = 1/3 in ln 2 = 2 atanh(1/3); every other s is smaller.
+constexpr int kMostTerms = 66;
+
+// 1 / (2n + 1) for n = 0 to kMostTerms, the series' coefficients, worked out once.
+const CWideValue& Coefficient(int n)
+{
+    static const std::array<CWideValue, kMostTerms + 1> coefficients = [] {
+        std::array<CWideValue, kMostTerms + 1> table;
+        for (int k = 0; k <= kMostTerms; ++k) {
+            table[static_cast<std::size_t>(k)] =
+                WideQuotient(WideOf(1), static_cast<std::uint64_t>(2 * k + 1));
+        }
+        return table;
+    }();
+    return coefficients[static_cast<std::size_t>(n)];
+}
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 // sqrt(2) * 2^63, truncated: significands from here up are taken as a value below 1, so that
@@ -21,11 +40,9 @@ CWideValue DoubleAtanh(Wide numerator, Wide denominator)
     const int lead = s.exponent + 127;
     const int fall = -2 * (lead + 1);
     const int terms = 1 + (130 + fall - 1) / fall;
-    const CWideValue one = WideOf(1);
-    CWideValue sum = WideQuotient(one, static_cast<std::uint64_t>(2 * terms + 1));
+    CWideValue sum = Coefficient(terms);
     for (int n = terms - 1; n >= 0; --n) {
-        sum = WideSum(WideQuotient(one, static_cast<std::uint64_t>(2 * n + 1)),
-                      WideProduct(square, sum));
+        sum = WideSum(Coefficient(n), WideProduct(square, sum));
     }
     CWideValue result = WideProduct(s, sum);
     ++result.exponent;

@@ -162,6 +162,38 @@ void CheckAtLeastOne(long value, const std::string& name)
 
 }  // namespace
 
+std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
+                                            mpfr_prec_t precision)
+{
+    CheckAtLeastOne(steps, "the number of steps");
+    CheckAtLeastOne(states, "the number of states");
+    const CFormatScope format(precision);
+    mpfr_t parameter, x, product, complement;
+    mpfr_inits2(precision, parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+    // r as its bits say, exactly: a value of the format is one of MPFR's at this precision.
+    mpz_t significand;
+    mpz_init(significand);
+    mpz_import(significand, 1, -1, sizeof r.significand, 0, 0, &r.significand);
+    mpfr_set_z_2exp(parameter, significand, r.exponent, MPFR_RNDN);
+    mpz_clear(significand);
+    if (mpfr_sgn(parameter) <= 0 || mpfr_cmp_ui(parameter, 4) > 0) {
+        mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+        throw std::invalid_argument("r is outside (0, 4]");
+    }
+    std::vector<ExtendedBits> plotted;
+    mpfr_set_d(x, 0.5, MPFR_RNDN);
+    for (long n = 0; n < steps + states - 1; ++n) {
+        Round(product, mpfr_mul(product, x, parameter, MPFR_RNDN));
+        Round(complement, mpfr_ui_sub(complement, 1, x, MPFR_RNDN));
+        Round(x, mpfr_mul(x, product, complement, MPFR_RNDN));
+        if (n + 1 >= steps) {
+            plotted.push_back(BitsOf(x));
+        }
+    }
+    mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+    return plotted;
+}
+
 ExtendedBits MpfrReadDecimal(const std::string& text, mpfr_prec_t precision)
 {
     const CFormatScope format(precision);

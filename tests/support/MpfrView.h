@@ -79,6 +79,12 @@ private:
                       std::string& fault) const;
 };
 
+// The orbit of r from x = 0.5 as the view defines it, in the format of the given precision, 64 or
+// 53: the states after steps, steps + 1, ..., steps + states - 1 steps. Throws
+// std::invalid_argument for r outside (0, 4], a count below 1 or another precision.
+std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
+                                            mpfr_prec_t precision = 64);
+
 // A plain decimal text (digits with at most one point, then an optional exponent such as e-5; no
 // sign, no spaces) read as the nearest value of the format of the given precision, 64 or 53, as
 // the x87 extended format holds it. Throws std::invalid_argument with a one-line message for any
