@@ -288,3 +288,27 @@ std::string WriteRoundedDecimal(const CExtendedParts& value, int digits)
     const CDigits exact = ExactDigits(value);
     return Text(Rounded(exact, std::min(exact.digits.size(), static_cast<std::size_t>(std::max(digits, 1)))));
 }
+
+void WriteExactDecimal(const CExtendedParts& value, std::string& digits, long& exponent)
+{
+    if (value.significand == 0) {
+        digits.clear();
+        exponent = 0;
+        return;
+    }
+    // Rounded to all its digits, which only leaves the trailing zeros off.
+    const CDigits whole = ExactDigits(value);
+    const CDigits exact = Rounded(whole, whole.digits.size());
+    digits = exact.digits;
+    exponent = exact.exponent;
+}
+
+std::string WriteDecimal(const std::string& digits, long exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return "0";
+    }
+    const CDigits number{digits.substr(first), exponent};
+    return Text(Rounded(number, number.digits.size()));
+}

@@ -153,6 +153,16 @@ ExtendedBits BitsOf(mpfr_srcptr value)
     return {word, exponent};
 }
 
+// The value of the bits, exactly: a value of the format is one of MPFR's at its precision.
+void SetBits(mpfr_ptr value, const ExtendedBits& bits)
+{
+    mpz_t significand;
+    mpz_init(significand);
+    mpz_import(significand, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
+    mpfr_set_z_2exp(value, significand, bits.exponent, MPFR_RNDN);
+    mpz_clear(significand);
+}
+
 void CheckAtLeastOne(long value, const std::string& name)
 {
     if (value < 1) {
@@ -170,12 +180,7 @@ std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, i
     const CFormatScope format(precision);
     mpfr_t parameter, x, product, complement;
     mpfr_inits2(precision, parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
-    // r as its bits say, exactly: a value of the format is one of MPFR's at this precision.
-    mpz_t significand;
-    mpz_init(significand);
-    mpz_import(significand, 1, -1, sizeof r.significand, 0, 0, &r.significand);
-    mpfr_set_z_2exp(parameter, significand, r.exponent, MPFR_RNDN);
-    mpz_clear(significand);
+    SetBits(parameter, r);
     if (mpfr_sgn(parameter) <= 0 || mpfr_cmp_ui(parameter, 4) > 0) {
         mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
         throw std::invalid_argument("r is outside (0, 4]");
@@ -293,6 +298,22 @@ ExtendedBits CMpfrView::SampleParameter(long j) const
     const ExtendedBits bits = BitsOf(r);
     mpfr_clear(r);
     return bits;
+}
+
+int CMpfrView::Row(const ExtendedBits& state) const
+{
+    const CFormatScope format(precision_);
+    mpfr_t x, row;
+    mpfr_inits2(precision_, x, row, static_cast<mpfr_ptr>(nullptr));
+    SetBits(x, state);
+    int result = -1;
+    if (mpfr_greaterequal_p(x, x0_) && mpfr_lessequal_p(x, x1_)) {
+        Round(row, mpfr_sub(row, x1_, x, MPFR_RNDN));
+        Round(row, mpfr_mul(row, row, scale_, MPFR_RNDN));
+        result = static_cast<int>(mpfr_get_si(row, MPFR_RNDZ));
+    }
+    mpfr_clears(x, row, static_cast<mpfr_ptr>(nullptr));
+    return result;
 }
 
 void CMpfrView::CountColumns(std::vector<std::uint32_t>& counts, int firstColumn, int stride,

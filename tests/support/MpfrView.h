@@ -62,6 +62,9 @@ public:
 
     long SampleCount() const { return sampleCount_; }
 
+    // The row a state of this value is counted on, or -1 where the view does not count it.
+    int Row(const ExtendedBits& state) const;
+
 private:
     MpfrViewInputs inputs_;
     mpfr_prec_t precision_;
