@@ -2,6 +2,7 @@
 // logarithm; and the same bits whether the argument comes from the x87 unit or the software model.
 #include "ExtendedBitsOf.h"
 #include "HardSignificand.h"
+#include "LogarithmTable.h"
 #include "number/CLogarithmSum.h"
 #include "number/Extended.h"
 #include "number/ExtendedLogarithm.h"
@@ -127,48 +128,51 @@ constexpr double kMostWideError = 1.0 / (1ull << 58) / (1ull << 58) / (1ull << 2
 // the midpoint 2^-63 + 2^-127.
 constexpr double kMostUnits = 0.5 + 1.0 / (1ull << 50);
 
-// Arguments where a logarithm goes wrong first: 1 and its neighbours, where ln x is tiny and
-// only relative precision keeps its digits; the split at sqrt(2) between the reduced argument's
-// two ranges; powers of two, where ln f is zero; the ends of the format, subnormal values
-// written with leading zeros as the x87 unit holds them and normalised as the model holds them.
-const CArgument kArguments[] = {
-    {kTop, -63},                          // 1
-    {kTop + 1, -63},                      // 1 + 2^-63
-    {kTop + 3, -63},
-    {kOnes, -64},                         // 1 - 2^-64
-    {kOnes - 1, -64},
-    {kTop + (std::uint64_t{1} << 20), -63},
-    {kOnes - (std::uint64_t{1} << 30), -64},
-    {0xB504F333F9DE6484u, -63},           // sqrt(2) and its neighbours, both sides of 1
-    {0xB504F333F9DE6483u, -63},
-    {0xB504F333F9DE6485u, -63},
-    {0xB504F333F9DE6484u, -64},
-    {0xB504F333F9DE6483u, -64},
-    {kTop, -64},                          // 1/2
-    {kTop, -62},                          // 2
-    {kTop, -61},                          // 4
-    {kTop, -163},                         // 2^-100
-    {kTop, 937},                          // 2^1000
-    {kTop, -16445},                       // the smallest normal value, 2^-16382
-    {1, -16445},                          // the smallest subnormal value, as the unit holds it
-    {kTop, -16508},                       // the same, normalised
-    {0x0000000300000001u, -16445},        // a subnormal with its leading zeros
-    {kOnes, 16320},                       // the largest value
-    {0x9333333333333333u, -62},           // 2.3
-    {0xF999999999999999u, -62},           // 3.9
-    {0xADF85458A2BB4A9Au, -62},           // e, nearly
-    {0xA000000000000000u, -60},           // 10
-    {0xCF5C28F5C28F5C29u, -64},           // 0.81
-};
+// The table's arguments, and more where a logarithm goes wrong first whose logarithm lies next to
+// a midpoint or which the table has in another form: 1 - 2^-63, the neighbours of the split at
+// sqrt(2) between the reduced argument's two ranges, and the smallest subnormal value normalised,
+// as the software model holds it.
+std::vector<CArgument> HardArguments()
+{
+    std::vector<CArgument> arguments = {
+        {kOnes - 1, -64},
+        {0xB504F333F9DE6483u, -63},
+        {0xB504F333F9DE6485u, -63},
+        {0xB504F333F9DE6483u, -64},
+        {kTop, -16508},
+    };
+    for (const CLogarithmEntry& entry : kLogarithmTable) {
+        arguments.push_back({entry.significand, entry.exponent});
+    }
+    return arguments;
+}
 
 TEST(ExtendedLogarithmTest, IsCorrectlyRoundedForHardArguments)
 {
-    for (const CArgument& argument : kArguments) {
+    for (const CArgument& argument : HardArguments()) {
         SCOPED_TRACE(::testing::Message() << ExtendedBits({argument.significand, argument.exponent}));
         EXPECT_LE(UnitsInTheLastPlace(argument,
                                       NaturalLogarithm(argument.significand, argument.exponent)),
                   kMostUnits);
         EXPECT_LE(WideRelativeError(argument), kMostWideError);
+    }
+}
+
+// The table that platforms without MPFR hold their logarithm to is MPFR's.
+TEST(ExtendedLogarithmTest, TableIsMpfrsCorrectlyRoundedLogarithm)
+{
+    for (const CLogarithmEntry& entry : kLogarithmTable) {
+        SCOPED_TRACE(::testing::Message() << ExtendedBits({entry.significand, entry.exponent}));
+        mpfr_t x;
+        mpfr_t logarithm;
+        mpfr_init2(x, 64);
+        mpfr_init2(logarithm, 64);
+        SetExact(x, entry.significand, entry.exponent);
+        mpfr_log(logarithm, x, MPFR_RNDN);
+        EXPECT_TRUE(SignedOf(logarithm) == (CSignedExtended{entry.negative,
+                                                            entry.logarithmSignificand,
+                                                            entry.logarithmExponent}));
+        mpfr_clears(x, logarithm, static_cast<mpfr_ptr>(nullptr));
     }
 }
 
@@ -245,7 +249,7 @@ long double UnitValue(const CSoftExtended& value)
 TEST(ExtendedLogarithmTest, UnitAndModelValuesHaveTheSameLogarithm)
 {
     std::vector<CSoftExtended> values;
-    for (const CArgument& argument : kArguments) {
+    for (const CArgument& argument : HardArguments()) {
         const int leading = __builtin_clzll(argument.significand);
         values.push_back({argument.significand << leading, argument.exponent - leading});
     }
