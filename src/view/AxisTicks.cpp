@@ -115,11 +115,13 @@ struct CTickRun {
     long exponent = 0;
 };
 
-// The smallest step of 1, 2 or 5 times a power of ten that puts at most kMostTicks multiples in
-// [low, high]; the step before it put more, so this one puts at least about four. The steps are
-// tried from a hundredth of the span's leading power of ten up, which puts a hundred or more.
-CTickRun ChooseTicks(const CDecimal& low, const CDecimal& high, const CDecimal& span)
+// The steps of 1, 2 or 5 times a power of ten that put at most kMostTicks multiples in
+// [low, high], from the smallest up; the step before the smallest put more, so it puts at least
+// about four. The steps are tried from a hundredth of the span's leading power of ten up, which
+// puts a hundred or more, to ten times it, which puts at most one.
+std::vector<CTickRun> TickRuns(const CDecimal& low, const CDecimal& high, const CDecimal& span)
 {
+    std::vector<CTickRun> runs;
     const long leading = span.exponent + static_cast<long>(span.digits.size()) - 1;
     for (long k = leading - 2; k <= leading + 1; ++k) {
         for (const unsigned multiple : kStepMultiples) {
@@ -132,26 +134,58 @@ CTickRun ChooseTicks(const CDecimal& low, const CDecimal& high, const CDecimal& 
             const Wide last = highUnits / multiple;
             const Wide count = last >= first ? last - first + 1 : 0;
             if (count <= kMostTicks) {
-                return {first, count, multiple, k};
+                runs.push_back({first, count, multiple, k});
             }
         }
     }
-    return {};
+    return runs;
 }
 
-// The ticks of [low, high], each at the pixel that pixelOf gives its decimal.
+// value * 10^exponent without leading or trailing zeros, as the exact comparisons take it.
+CDecimal DecimalOf(Wide value, long exponent)
+{
+    CDecimal decimal{DigitsOf(value), exponent};
+    while (decimal.digits.size() > 1 && decimal.digits.back() == '0') {
+        decimal.digits.pop_back();
+        ++decimal.exponent;
+    }
+    if (decimal.digits == "0") {
+        decimal.digits.clear();
+    }
+    return decimal;
+}
+
+// The ticks of [low, high], each at the pixel that pixelOf gives its decimal: those of the
+// smallest step whose ticks all stand on pixels of their own, as two labels on one pixel could
+// not both be right.
 template <typename PixelOf>
 CAxisTicks TicksOf(const Extended& low, const Extended& high, PixelOf pixelOf)
 {
     UseExtendedPrecision();
-    const CTickRun run = ChooseTicks(ExactOf(low), ExactOf(high), ExactOf(high - low));
-    CAxisTicks axis;
-    if (run.count == 0) {
-        return axis;
-    }
+    CTickRun run;
     std::vector<Wide> values;
-    for (Wide i = 0; i < run.count; ++i) {
-        values.push_back((run.first + i) * run.multiple);
+    std::vector<int> pixels;
+    for (const CTickRun& candidate : TickRuns(ExactOf(low), ExactOf(high), ExactOf(high - low))) {
+        run = candidate;
+        values.clear();
+        pixels.clear();
+        for (Wide i = 0; i < run.count; ++i) {
+            const Wide value = (run.first + i) * run.multiple;
+            int pixel = 0;
+            if (pixelOf(DecimalOf(value, run.exponent), pixel)) {
+                values.push_back(value);
+                pixels.push_back(pixel);
+            }
+        }
+        std::vector<int> sorted = pixels;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+            break;
+        }
+    }
+    CAxisTicks axis;
+    if (values.empty()) {
+        return axis;
     }
     // The offset: the ticks' longest common prefix, the lowest tick cut to the smallest power of
     // ten at which all ticks agree, so that every label is what lies above it.
@@ -170,22 +204,10 @@ CAxisTicks TicksOf(const Extended& low, const Extended& high, PixelOf pixelOf)
     if (useOffset) {
         axis.offset = WriteDecimal(DigitsOf(offset), run.exponent) + " +";
     }
-    for (const Wide value : values) {
-        CDecimal decimal{DigitsOf(value), run.exponent};
-        // Without leading or trailing zeros, as the exact comparisons take a decimal.
-        while (decimal.digits.size() > 1 && decimal.digits.back() == '0') {
-            decimal.digits.pop_back();
-            ++decimal.exponent;
-        }
-        if (decimal.digits == "0") {
-            decimal.digits.clear();
-        }
-        int pixel = 0;
-        if (!pixelOf(decimal, pixel)) {
-            continue;
-        }
-        axis.ticks.push_back(
-            {pixel, WriteDecimal(DigitsOf(useOffset ? value - offset : value), run.exponent)});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        axis.ticks.push_back({pixels[i], WriteDecimal(DigitsOf(useOffset ? values[i] - offset
+                                                                         : values[i]),
+                                                      run.exponent)});
     }
     return axis;
 }

@@ -101,6 +101,9 @@ std::vector<CViewCase> Cases()
         // As few values of the format as there are pixels, near r = 4 and x = 1/2.
         {"at the format's limit", AtTheLimit("3.9999999999999", 1290, "0.5", 725), "", true, true},
         {"at the format's limit, low", AtTheLimit("2.3", 1290, "0.0001", 725), "", true, true},
+        // Too few pixels for the ticks of the step that fits ten: a longer step, on pixels of
+        // their own.
+        {"a small picture", {"2.3", "4", "0", "1", 6, 4, 1000, 150, 1}, "", false, false},
         {"x near the format's smallest values", {"2.3", "4", "0", "1.3e-4899", 1280, 720, 1000,
                                                  150, 1}, "", false, false},
     };
@@ -119,9 +122,11 @@ void TickValue(const CAxisTicks& axis, const CAxisTick& tick, mpfr_ptr value)
 }
 
 // The ticks rise by one step of 1, 2 or 5 times a power of ten; their labels and pixels differ.
-void CheckSpacing(const CAxisTicks& axis, const std::vector<std::string>& values)
+// Along a hundred pixels or more there are four to ten of them; fewer pixels may leave room for
+// fewer.
+void CheckSpacing(const CAxisTicks& axis, const std::vector<std::string>& values, int pixels)
 {
-    ASSERT_GE(axis.ticks.size(), 4u);
+    ASSERT_GE(axis.ticks.size(), pixels >= 100 ? 4u : 2u);
     ASSERT_LE(axis.ticks.size(), 10u);
     std::set<std::string> labels;
     std::set<int> pixels;
@@ -189,7 +194,7 @@ TEST(AxisTicksTest, EachTickIsAtThePixelThatHoldsItsDecimal)
         const CAxisTicks parameter = ParameterTicks(view);
         EXPECT_EQ(!parameter.offset.empty(), c.parameterOffset) << parameter.offset;
         const std::vector<std::string> parameterValues = ValuesOf(parameter);
-        CheckSpacing(parameter, parameterValues);
+        CheckSpacing(parameter, parameterValues, c.inputs.width);
         for (std::size_t i = 0; i < parameter.ticks.size(); ++i) {
             const int column = parameter.ticks[i].pixel;
             SCOPED_TRACE("r tick " + parameter.ticks[i].label + " at column " +
@@ -213,7 +218,7 @@ TEST(AxisTicksTest, EachTickIsAtThePixelThatHoldsItsDecimal)
         const CAxisTicks state = StateTicks(view);
         EXPECT_EQ(!state.offset.empty(), c.stateOffset) << state.offset;
         const std::vector<std::string> stateValues = ValuesOf(state);
-        CheckSpacing(state, stateValues);
+        CheckSpacing(state, stateValues, c.inputs.height);
         for (std::size_t i = 0; i < state.ticks.size(); ++i) {
             SCOPED_TRACE("x tick " + state.ticks[i].label);
             // The state nearest the decimal, as MPFR reads it, lands on the tick's row.
