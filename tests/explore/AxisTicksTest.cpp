@@ -124,9 +124,9 @@ void TickValue(const CAxisTicks& axis, const CAxisTick& tick, mpfr_ptr value)
 // The ticks rise by one step of 1, 2 or 5 times a power of ten; their labels and pixels differ.
 // Along a hundred pixels or more there are four to ten of them; fewer pixels may leave room for
 // fewer.
-void CheckSpacing(const CAxisTicks& axis, const std::vector<std::string>& values, int pixels)
+void CheckSpacing(const CAxisTicks& axis, const std::vector<std::string>& values, int length)
 {
-    ASSERT_GE(axis.ticks.size(), pixels >= 100 ? 4u : 2u);
+    ASSERT_GE(axis.ticks.size(), length >= 100 ? 4u : 2u);
     ASSERT_LE(axis.ticks.size(), 10u);
     std::set<std::string> labels;
     std::set<int> pixels;
