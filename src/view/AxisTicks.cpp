@@ -7,7 +7,9 @@
 #include "view/ViewEdits.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace {
 
