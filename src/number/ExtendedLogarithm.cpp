@@ -6,7 +6,7 @@ namespace {
 
 using wide_value_detail::Wide;
 
-// The most terms of the series, for s = 1/3 in ln 2 = 2 atanh(1/3); every other s is smaller.
+// More terms than the series takes for its largest s, 1/3 in ln 2 = 2 atanh(1/3).
 constexpr int kMostTerms = 66;
 
 // 1 / (2n + 1) for n = 0 to kMostTerms, the series' coefficients, worked out once.
@@ -35,10 +35,8 @@ CWideValue DoubleAtanh(Wide numerator, Wide denominator)
 {
     const CWideValue s = WideRatio(numerator, denominator);
     const CWideValue square = WideProduct(s, s);
-    // s lies in [2^lead, 2^(lead + 1)), and each term is at most 2^(2 (lead + 1)) of the one
-    // before it.
-    const int lead = s.exponent + 127;
-    const int fall = -2 * (lead + 1);
+    // s^2 lies below 2^-fall, and each term is at most that fraction of the one before it.
+    const int fall = -(square.exponent + 128);
     const int terms = 1 + (130 + fall - 1) / fall;
     CWideValue sum = Coefficient(terms);
     for (int n = terms - 1; n >= 0; --n) {

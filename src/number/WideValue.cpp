@@ -1,5 +1,7 @@
 #include "number/WideValue.h"
 
+#include <algorithm>
+
 namespace {
 
 using wide_value_detail::Wide;
@@ -111,35 +113,25 @@ CWideValue WideQuotient(const CWideValue& a, std::uint64_t divisor)
 
 CWideValue WideRatio(Wide numerator, Wide denominator)
 {
-    // The shorter of the two shifted to the other's length, so that their ratio lies in [1/2, 2)
-    // and the remainder, below twice the denominator, stays far inside 128 bits.
+    // The shorter of the two shifted to the other's length, so that their ratio lies in [1/2, 2).
     const int shift = BitLength(denominator) - BitLength(numerator);
     Wide remainder = shift >= 0 ? numerator << shift : numerator;
     if (shift < 0) {
         denominator <<= -shift;
     }
-    int exponent = -shift - 127;
-    // Restoring long division, one bit of the quotient at a time: 128 of them, the first worth
-    // 2^127, and one more when the first was zero.
-    Wide quotient = 0;
-    for (int bit = 0; bit < 128 || (quotient & kTopBit) == 0; ++bit) {
-        if (bit >= 128) {
-            --exponent;
-        }
-        quotient <<= 1;
-        if (remainder >= denominator) {
-            quotient |= 1u;
-            remainder -= denominator;
-        }
-        remainder <<= 1;
+    // Long division, as many bits of the quotient at a time as the remainder, below the
+    // denominator, can be shifted up by within 128 bits, until the quotient has 128: always
+    // numerator / denominator = (quotient + remainder / denominator) * 2^exponent.
+    const int most = 127 - BitLength(denominator);
+    Wide quotient = remainder / denominator;
+    remainder %= denominator;
+    int exponent = -shift;
+    while ((quotient & kTopBit) == 0) {
+        const int bits = std::min(most, quotient == 0 ? 128 : LeadingZeros(quotient));
+        const Wide shifted = remainder << bits;
+        quotient = (quotient << bits) | (shifted / denominator);
+        remainder = shifted % denominator;
+        exponent -= bits;
     }
     return {quotient, exponent};
-}
-
-bool WideLess(const CWideValue& a, const CWideValue& b)
-{
-    if (a.significand == 0 || b.significand == 0) {
-        return b.significand != 0;
-    }
-    return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
 }

@@ -31,9 +31,6 @@ CWideValue WideDifference(const CWideValue& a, const CWideValue& b);
 // a / divisor for a divisor above zero, truncated.
 CWideValue WideQuotient(const CWideValue& a, std::uint64_t divisor);
 
-// numerator / denominator for 0 < numerator and 0 < denominator < 2^100, truncated: the
-// quotient of two integers, which may have more bits than a 64-bit integer holds.
+// numerator / denominator for both in (0, 2^100), truncated: the quotient of two integers, which
+// may have more bits than a 64-bit integer holds.
 CWideValue WideRatio(wide_value_detail::Wide numerator, wide_value_detail::Wide denominator);
-
-// Whether a is less than b.
-bool WideLess(const CWideValue& a, const CWideValue& b);
