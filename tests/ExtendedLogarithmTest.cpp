@@ -3,6 +3,7 @@
 #include "ExtendedBitsOf.h"
 #include "HardSignificand.h"
 #include "LogarithmTable.h"
+#include "MpfrView.h"
 #include "number/CLogarithmSum.h"
 #include "number/Extended.h"
 #include "number/ExtendedLogarithm.h"
@@ -35,16 +36,6 @@ struct CArgument {
     int exponent;
 };
 
-// significand * 2^exponent, exactly, in an MPFR variable.
-void SetExact(mpfr_ptr value, std::uint64_t significand, long exponent)
-{
-    mpz_t integer;
-    mpz_init(integer);
-    mpz_import(integer, 1, -1, sizeof significand, 0, 0, &significand);
-    mpfr_set_z_2exp(value, integer, exponent, MPFR_RNDN);
-    mpz_clear(integer);
-}
-
 // A normal value of MPFR at precision 64 as the format's sign, significand and exponent.
 CSignedExtended SignedOf(mpfr_srcptr value)
 {
@@ -70,9 +61,9 @@ double UnitsInTheLastPlace(const CArgument& argument, const CSignedExtended& log
     mpfr_t exact;
     mpfr_t ours;
     mpfr_inits2(320, x, exact, ours, static_cast<mpfr_ptr>(nullptr));
-    SetExact(x, argument.significand, argument.exponent);
+    MpfrSetBits(x, {argument.significand, argument.exponent});
     mpfr_log(exact, x, MPFR_RNDN);
-    SetExact(ours, logarithm.significand, logarithm.exponent);
+    MpfrSetBits(ours, {logarithm.significand, logarithm.exponent});
     if (logarithm.negative) {
         mpfr_neg(ours, ours, MPFR_RNDN);
     }
@@ -96,7 +87,7 @@ double WideRelativeError(const CArgument& argument)
     mpfr_t exact;
     mpfr_t ours;
     mpfr_inits2(320, x, exact, ours, static_cast<mpfr_ptr>(nullptr));
-    SetExact(x, argument.significand, argument.exponent);
+    MpfrSetBits(x, {argument.significand, argument.exponent});
     mpfr_log(exact, x, MPFR_RNDN);
     mpz_t integer;
     mpz_init(integer);
@@ -167,7 +158,7 @@ TEST(ExtendedLogarithmTest, TableIsMpfrsCorrectlyRoundedLogarithm)
         mpfr_t logarithm;
         mpfr_init2(x, 64);
         mpfr_init2(logarithm, 64);
-        SetExact(x, entry.significand, entry.exponent);
+        MpfrSetBits(x, {entry.significand, entry.exponent});
         mpfr_log(logarithm, x, MPFR_RNDN);
         EXPECT_TRUE(SignedOf(logarithm) == (CSignedExtended{entry.negative,
                                                             entry.logarithmSignificand,
@@ -210,7 +201,7 @@ TEST(ExtendedLogarithmTest, MeanOfManyLogarithmsIsMpfrsMeanRounded)
         const std::uint64_t significand = HardSignificand(random);
         const int exponent = -70 + static_cast<int>(random() % 10);
         sum.Add(significand, exponent);
-        SetExact(x, significand, exponent);
+        MpfrSetBits(x, {significand, exponent});
         mpfr_log(logarithm, x, MPFR_RNDN);
         mpfr_add(total, total, logarithm, MPFR_RNDN);
     }

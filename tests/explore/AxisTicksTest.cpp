@@ -9,7 +9,6 @@
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -42,14 +41,6 @@ void Read(mpfr_ptr value, const std::string& text)
     ASSERT_EQ(mpfr_set_str(value, text.c_str(), 10, MPFR_RNDN), 0) << text;
 }
 
-void SetBits(mpfr_ptr value, const ExtendedBits& bits)
-{
-    mpz_t significand;
-    mpz_init(significand);
-    mpz_import(significand, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
-    mpfr_set_z_2exp(value, significand, bits.exponent, MPFR_RNDN);
-    mpz_clear(significand);
-}
 
 struct CViewCase {
     const char* what;
@@ -205,7 +196,7 @@ TEST(AxisTicksTest, EachTickIsAtThePixelThatHoldsItsDecimal)
             const auto sampleOf = [&](int at) {
                 const ExtendedBits bits = reference.SampleParameter(static_cast<long>(at) *
                                                                     c.inputs.samples);
-                SetBits(*sample, bits);
+                MpfrSetBits(*sample, bits);
             };
             sampleOf(column);
             EXPECT_LE(mpfr_cmp(*sample, *decimal), 0);

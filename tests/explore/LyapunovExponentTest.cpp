@@ -14,7 +14,6 @@
 #include "view/ViewEdits.h"
 #include "view/ViewText.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -32,15 +31,6 @@ ExtendedBits BitsOfParts(const CExtendedParts& parts)
     return {parts.significand, parts.exponent};
 }
 
-void SetExact(mpfr_ptr value, const ExtendedBits& bits)
-{
-    mpz_t integer;
-    mpz_init(integer);
-    mpz_import(integer, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
-    mpfr_set_z_2exp(value, integer, bits.exponent, MPFR_RNDN);
-    mpz_clear(integer);
-}
-
 // Whether ours lies within 10^-15 of MPFR's exponent, relative to it.
 ::testing::AssertionResult CloseToMpfr(const ExtendedBits& r,
                                        const std::vector<ExtendedBits>& states,
@@ -48,11 +38,11 @@ void SetExact(mpfr_ptr value, const ExtendedBits& bits)
 {
     mpfr_t parameter, x, slope, total, value;
     mpfr_inits2(256, parameter, x, slope, total, value, static_cast<mpfr_ptr>(nullptr));
-    SetExact(parameter, r);
+    MpfrSetBits(parameter, r);
     mpfr_set_zero(total, 1);
     bool superstable = false;
     for (const ExtendedBits& state : states) {
-        SetExact(x, state);
+        MpfrSetBits(x, state);
         mpfr_mul_2si(slope, x, 1, MPFR_RNDN);
         mpfr_ui_sub(slope, 1, slope, MPFR_RNDN);
         mpfr_abs(slope, slope, MPFR_RNDN);
@@ -69,7 +59,7 @@ void SetExact(mpfr_ptr value, const ExtendedBits& bits)
                      << "superstable: MPFR says " << superstable << ", ours " << ours.superstable;
         }
     } else {
-        SetExact(value, {ours.value.significand, ours.value.exponent});
+        MpfrSetBits(value, {ours.value.significand, ours.value.exponent});
         if (ours.value.negative) {
             mpfr_neg(value, value, MPFR_RNDN);
         }
@@ -91,7 +81,7 @@ std::string MpfrSixDigits(const CSignedExtended& value)
 {
     mpfr_t number;
     mpfr_init2(number, 64);
-    SetExact(number, {value.significand, value.exponent});
+    MpfrSetBits(number, {value.significand, value.exponent});
     if (value.negative) {
         mpfr_neg(number, number, MPFR_RNDN);
     }

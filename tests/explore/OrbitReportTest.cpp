@@ -6,7 +6,6 @@
 #include "number/ExtendedParts.h"
 #include "view/ViewText.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -31,17 +30,10 @@ double MpfrExponent(const ExtendedBits& r, const std::vector<ExtendedBits>& stat
 {
     mpfr_t parameter, x, total;
     mpfr_inits2(256, parameter, x, total, static_cast<mpfr_ptr>(nullptr));
-    const auto set = [](mpfr_ptr value, const ExtendedBits& bits) {
-        mpz_t integer;
-        mpz_init(integer);
-        mpz_import(integer, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
-        mpfr_set_z_2exp(value, integer, bits.exponent, MPFR_RNDN);
-        mpz_clear(integer);
-    };
-    set(parameter, r);
+    MpfrSetBits(parameter, r);
     mpfr_set_zero(total, 1);
     for (const ExtendedBits& state : states) {
-        set(x, state);
+        MpfrSetBits(x, state);
         mpfr_mul_2si(x, x, 1, MPFR_RNDN);
         mpfr_ui_sub(x, 1, x, MPFR_RNDN);
         mpfr_abs(x, x, MPFR_RNDN);

@@ -153,16 +153,6 @@ ExtendedBits BitsOf(mpfr_srcptr value)
     return {word, exponent};
 }
 
-// The value of the bits, exactly: a value of the format is one of MPFR's at its precision.
-void SetBits(mpfr_ptr value, const ExtendedBits& bits)
-{
-    mpz_t significand;
-    mpz_init(significand);
-    mpz_import(significand, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
-    mpfr_set_z_2exp(value, significand, bits.exponent, MPFR_RNDN);
-    mpz_clear(significand);
-}
-
 void CheckAtLeastOne(long value, const std::string& name)
 {
     if (value < 1) {
@@ -180,7 +170,7 @@ std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, i
     const CFormatScope format(precision);
     mpfr_t parameter, x, product, complement;
     mpfr_inits2(precision, parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
-    SetBits(parameter, r);
+    MpfrSetBits(parameter, r);
     if (mpfr_sgn(parameter) <= 0 || mpfr_cmp_ui(parameter, 4) > 0) {
         mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
         throw std::invalid_argument("r is outside (0, 4]");
@@ -197,6 +187,15 @@ std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, i
     }
     mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
     return plotted;
+}
+
+void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits)
+{
+    mpz_t significand;
+    mpz_init(significand);
+    mpz_import(significand, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
+    mpfr_set_z_2exp(value, significand, bits.exponent, MPFR_RNDN);
+    mpz_clear(significand);
 }
 
 ExtendedBits MpfrReadDecimal(const std::string& text, mpfr_prec_t precision)
@@ -305,7 +304,7 @@ int CMpfrView::Row(const ExtendedBits& state) const
     const CFormatScope format(precision_);
     mpfr_t x, row;
     mpfr_inits2(precision_, x, row, static_cast<mpfr_ptr>(nullptr));
-    SetBits(x, state);
+    MpfrSetBits(x, state);
     int result = -1;
     if (mpfr_greaterequal_p(x, x0_) && mpfr_lessequal_p(x, x1_)) {
         Round(row, mpfr_sub(row, x1_, x, MPFR_RNDN));

@@ -88,6 +88,9 @@ private:
 std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
                                             mpfr_prec_t precision = 64);
 
+// Sets value to exactly significand * 2^exponent; its precision must hold the 64 bits.
+void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits);
+
 // A plain decimal text (digits with at most one point, then an optional exponent such as e-5; no
 // sign, no spaces) read as the nearest value of the format of the given precision, 64 or 53, as
 // the x87 extended format holds it. Throws std::invalid_argument with a one-line message for any
