@@ -39,7 +39,6 @@ let controls = null;
 let pageHistory = null;
 let pageNote = '';
 let pageNoteEnd = 0;
-let savePending = false;
 // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
 let columnsWaiting = false;
 let drawnAt = -Infinity;
@@ -66,16 +65,9 @@ function say(text) {
 }
 
 // --- Saving and copying ----------------------------------------------------------------------
-function save() {
-  if (!state.finished) {
-    savePending = true;
-    say('the picture is saved when it is finished');
-    return;
-  }
-  savePending = false;
-  const name = engine.pictureName();
-  const text = engine.viewText();
-  canvas.toBlob(blob => {
+// A PNG of what a canvas shows, with the view's text in it, downloaded under the name.
+function download(source, name, text) {
+  source.toBlob(blob => {
     if (!blob) {
       say('not saved: the browser made no PNG of the canvas');
       return;
@@ -90,6 +82,32 @@ function save() {
       say('saved ' + name);
     });
   }, 'image/png');
+}
+
+// S saves the view shown when it is pressed: the finished canvas, or the engine's picture of that
+// view once it is finished, whatever the view is by then.
+function save() {
+  if (state.finished) {
+    download(canvas, engine.pictureName(), engine.viewText());
+    return;
+  }
+  engine.requestSave();
+  say('the picture is saved when it is finished');
+}
+
+function saveFinished() {
+  const width = engine.savedWidth();
+  const height = engine.savedHeight();
+  const start = engine.savedPixels();
+  // A copy, as an ImageData cannot hold the threaded engine's shared memory.
+  const bytes = engine.heap().slice(start, start + width * height * 4);
+  const picture = document.createElement('canvas');
+  picture.width = width;
+  picture.height = height;
+  picture.getContext('2d').putImageData(
+    new ImageData(new Uint8ClampedArray(bytes.buffer), width, height), 0, 0);
+  download(picture, engine.savedName(), engine.savedText());
+  engine.takeSaved();
 }
 
 // The clipboard where the browser lets the page write it; otherwise the text in the note, to
@@ -148,8 +166,12 @@ function update() {
     drawing.restarted();
   }
   const finished = (flags & 4) !== 0;
-  if (!threaded && !finished) {
+  // A picture to save that the renderer has left is computed between frames, with threads too.
+  if ((!threaded && !finished) || (flags & 8)) {
     queueCompute();
+  }
+  if (flags & 16) {
+    saveFinished();
   }
   columnsWaiting = columnsWaiting || (flags & 2) !== 0;
   const now = performance.now();
@@ -164,9 +186,6 @@ function update() {
   if (finished !== state.finished) {
     state.finished = finished;
     controls.show();
-    if (finished && savePending) {
-      save();
-    }
   }
 }
 

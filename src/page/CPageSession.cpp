@@ -16,24 +16,66 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
 {
     CFrame frame;
     if (navigator_.View() != renderer_.View()) {
+        KeepPendingSave();
         Restart();
         frame.restarted = true;
         frame.changed = true;
     }
     Compute(budgetMs);
     TakeColumns(frame.changed);
+    if (pendingSave_ && *pendingSave_ == renderer_.View() && finishedShown_) {
+        pendingSave_.reset();
+        savedView_ = renderer_.View();
+        saved_ = picture_;
+        savedReady_ = true;
+    }
+    if (saving_ && saver_.IsFinished()) {
+        saving_ = false;
+        savedView_ = saver_.View();
+        saved_.Finish(savedView_, saver_.Counts());
+        savedReady_ = true;
+    }
+    frame.saving = saving_;
+    frame.saved = savedReady_;
     return frame;
 }
 
 bool CPageSession::Compute(double budgetMs)
 {
-    if (workers_ > 0 || navigator_.View() != renderer_.View() || renderer_.IsFinished()) {
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::microseconds(static_cast<long long>(
+                              std::clamp(budgetMs, 0.0, 1000.0) * 1000));
+    bool left = false;
+    if (workers_ == 0 && navigator_.View() == renderer_.View() && !renderer_.IsFinished()) {
+        renderer_.Run(deadline);
+        left = !renderer_.IsFinished();
     }
-    const auto budget = std::chrono::microseconds(
-        static_cast<long long>(std::clamp(budgetMs, 0.0, 1000.0) * 1000));
-    renderer_.Run(std::chrono::steady_clock::now() + budget);
-    return !renderer_.IsFinished();
+    if (saving_ && !saver_.IsFinished()) {
+        saver_.Run(deadline);
+        left = left || !saver_.IsFinished();
+    }
+    return left;
+}
+
+void CPageSession::RequestSave()
+{
+    pendingSave_ = navigator_.View();
+}
+
+void CPageSession::KeepPendingSave()
+{
+    if (!pendingSave_ || *pendingSave_ == navigator_.View()) {
+        return;
+    }
+    if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
+        savedView_ = renderer_.View();
+        saved_.Finish(savedView_, renderer_.Counts());
+        savedReady_ = true;
+    } else {
+        saver_.Start(*pendingSave_);
+        saving_ = true;
+    }
+    pendingSave_.reset();
 }
 
 bool CPageSession::IsFinished() const

@@ -6,6 +6,7 @@
 #include "view/CView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,26 @@ public:
         bool restarted = false;
         // Columns arrived, or the picture is finished.
         bool changed = false;
+        // A picture to save is computed apart, on the calling thread in Compute.
+        bool saving = false;
+        // A picture to save is finished (SavedPixels).
+        bool saved = false;
     };
     CFrame Frame(double budgetMs);
     // Computes the render that the last frame started for up to budgetMs on the calling thread,
     // when there are no workers, and the view is still the one it renders: a page without threads
-    // computes so between its frames, and leaves every restart and every picture to Frame. True
-    // while columns of that render are left to compute.
+    // computes so between its frames, and leaves every restart and every picture to Frame. A
+    // picture to save that the renderer has left is computed here too, with or without workers.
+    // True while columns of either are left to compute.
     bool Compute(double budgetMs);
+
+    // S: the view shown now is saved once its picture is finished, whatever the user does
+    // meanwhile. A frame then says the picture is ready, until TakeSaved.
+    void RequestSave();
+    const CView& SavedView() const { return savedView_; }
+    // RGBA, as Pixels, and finished.
+    const std::vector<std::uint8_t>& SavedPixels() const { return saved_.Bytes(); }
+    void TakeSaved() { savedReady_ = false; }
 
     // The picture, RGBA row by row: the finished columns, transparent where a column is missing;
     // once finished, exactly the picture vantrel-explore --render writes, opaque.
@@ -69,10 +83,20 @@ private:
     CView previewView_;
     CRenderer renderer_;
     CPicturePixels picture_;
+    // The view to save as it was when S was pressed, while the renderer has it; saver_ renders it
+    // on the calling thread once the renderer has moved on.
+    std::optional<CView> pendingSave_;
+    CRenderer saver_{0};
+    CView savedView_;
+    CPicturePixels saved_;
     const int workers_;
     bool finishedShown_ = false;
     bool hasPreview_ = false;
+    bool saving_ = false;
+    bool savedReady_ = false;
 
+    // Hands a pending save on to saver_ when the renderer is about to leave its view.
+    void KeepPendingSave();
     void Restart();
     void TakeColumns(bool& changed);
 };

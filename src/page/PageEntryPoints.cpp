@@ -5,6 +5,8 @@
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
 #include "picture/CPalette.h"
+#include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include <emscripten/emscripten.h>
 
@@ -136,14 +138,54 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_say(const char* message)
 }
 
 // One frame: bit 0 says the render restarted, bit 1 that the picture changed, bit 2 that it is
-// finished.
+// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
 {
     const CPageSession::CFrame frame = gSession->Frame(budgetMs);
-    return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0);
+    return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0) |
+           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0);
 }
 
-// Computes between frames without threads; 1 while columns of the render are left.
+// S before the picture of the view shown is finished: that view is saved once it is.
+EMSCRIPTEN_KEEPALIVE void vantrel_page_request_save()
+{
+    gSession->RequestSave();
+}
+
+// The picture to save, once a frame says it is finished: its RGBA pixels, size, file name and
+// view text; take_saved says the page has it.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vantrel_page_saved_pixels()
+{
+    return gSession->SavedPixels().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_saved_width()
+{
+    return gSession->SavedView().width;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_saved_height()
+{
+    return gSession->SavedView().height;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_saved_name()
+{
+    return Text(PictureName(gSession->SavedView()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_saved_text()
+{
+    return Text(ViewText(gSession->SavedView()));
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_take_saved()
+{
+    gSession->TakeSaved();
+}
+
+// Computes between frames, the render without threads and a picture to save; 1 while columns of
+// either are left.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_compute(double budgetMs)
 {
     return gSession->Compute(budgetMs) ? 1 : 0;

@@ -24,6 +24,23 @@ CView ViewOf(const CPageSession& session)
     return view;
 }
 
+// The RGBA picture of a view that the canvas must show once finished: --render's, opaque.
+std::vector<std::uint8_t> RenderedPixels(const CView& view)
+{
+    CRenderer renderer(0);
+    renderer.Start(view);
+    renderer.Wait();
+    const CImage image = CImage::OfCounts(renderer.View(), renderer.Counts());
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < image.Bytes().size(); i += image.Channels()) {
+        for (int k = 0; k < 3; ++k) {
+            expected.push_back(image.Bytes()[i + (image.Channels() == 1 ? 0 : k)]);
+        }
+        expected.push_back(255);
+    }
+    return expected;
+}
+
 TEST(PageSession, EachGestureIsOneStepOfTheHistoryAndEndsInTheDesktopsView)
 {
     CPageSession session(320, 180, 0);
@@ -137,18 +154,7 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
             EXPECT_FALSE(session.Frame(50).restarted);
         }
 
-        CRenderer renderer(0);
-        renderer.Start(ViewOf(session));
-        renderer.Wait();
-        const CImage image = CImage::OfCounts(renderer.View(), renderer.Counts());
-        std::vector<std::uint8_t> expected;
-        for (std::size_t i = 0; i < image.Bytes().size(); i += image.Channels()) {
-            for (int k = 0; k < 3; ++k) {
-                expected.push_back(image.Bytes()[i + (image.Channels() == 1 ? 0 : k)]);
-            }
-            expected.push_back(255);
-        }
-        EXPECT_EQ(session.Pixels(), expected) << text;
+        EXPECT_EQ(session.Pixels(), RenderedPixels(ViewOf(session))) << text;
         EXPECT_EQ(session.Readout().find("rendering"), std::string::npos) << session.Readout();
     }
 }
@@ -184,6 +190,32 @@ TEST(PageSession, ComputeBetweenFramesAdvancesOnlyTheRenderAFrameStarted)
     CPageSession threaded(97, 61, 2);
     threaded.Frame(0);
     EXPECT_FALSE(threaded.Compute(50));
+}
+
+// S before the picture is finished, then an edit: the picture to save is that of the view S was
+// pressed on, rendered apart once the renderer has moved on, and --render's to the byte.
+TEST(PageSession, ASaveRequestedDuringARenderKeepsTheViewItWasRequestedOn)
+{
+    for (const int workers : {0, 2}) {
+        CPageSession session(97, 61, workers);
+        ASSERT_TRUE(session.Navigator().OpenText("r=3.5:3.6&x=0.3:0.6&style=density&s=2"));
+        session.Frame(0);
+        const CView shown = ViewOf(session);
+        session.RequestSave();
+        ASSERT_TRUE(session.Navigator().Command("in"));
+        CPageSession::CFrame frame;
+        for (int i = 0; i < 100000 && !frame.saved; ++i) {
+            frame = session.Frame(10);
+            while (session.Compute(10)) {
+            }
+        }
+        ASSERT_TRUE(frame.saved) << workers;
+        EXPECT_EQ(session.SavedView(), shown) << workers;
+        EXPECT_EQ(session.SavedPixels(), RenderedPixels(shown)) << workers;
+        EXPECT_NE(ViewOf(session), shown);
+        session.TakeSaved();
+        EXPECT_FALSE(session.Frame(0).saved);
+    }
 }
 
 }  // namespace

@@ -519,6 +519,10 @@ class ExplorerTests:
             # waits for the finished one.
             (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
              'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
+            # S during that render and - after it: the file is the view S was pressed on.
+            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.key('s', 'KeyS', 83),
+                               page.key('-', 'Minus', 189)),
+             'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
         ]
         for opened, save, text, name in saves:
             with self.subTest(view=opened, name=name):
