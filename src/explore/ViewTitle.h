@@ -7,8 +7,9 @@
 
 // The window's title: where the user is, from the view alone and the window's state.
 
-// The two ends of a range, each cut after the digit of the span's third significant one, "2.3"
-// and "4", or "3.5699456" and "3.56997"; ends written with an exponent are written whole.
+// The two ends of a range, each rounded to the digit of the span's third significant one, "2.3"
+// and "4", or "3.5699456" and "3.56997", and never with more digits than the shortest decimal
+// that reads back as the end; ends written with an exponent are written whole.
 std::pair<std::string, std::string> RangeEnds(const CRange& range);
 
 // "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150", then "rendering…"

@@ -284,7 +284,11 @@ TEST(ViewHistory, BackAndForwardThroughTheViewsSeen)
     EXPECT_EQ(back, CViewHistory::kMostViews - 1);
 }
 
-TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
+// Each end is its exact value rounded at the span's third significant digit. The values nearest
+// 0.1115 and 0.4445 lie just below and just above the tie (by 3.2e-21 and 1.0e-20, worked out
+// in exact rationals), so a rounding of their shortest decimals, to even or up, goes the wrong
+// way for one of them; 0.0625 is a tie exactly and goes to even.
+TEST(ViewTitle, SaysTheRangesRoundedWithTheDigitsThatTellThemApart)
 {
     const struct {
         const char* range;
@@ -292,6 +296,16 @@ TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
         const char* high;
     } cases[] = {
         {"r=2.3:4", "2.3", "4"},
+        {"r=2.2999999999999999997:4", "2.3", "4"},
+        {"r=3.5059456:3.6338456", "3.506", "3.634"},
+        {"r=3.19996:3.3", "3.2", "3.3"},
+        {"r=3.56994567:3.56997", "3.5699457", "3.56997"},
+        {"x=0.1115:0.9", "0.111", "0.9"},
+        {"x=0.4445:0.95", "0.445", "0.95"},
+        {"x=0.0625:0.9", "0.062", "0.9"},
+        {"x=0.0004:0.00099996", "0.0004", "0.001"},
+        {"x=0.9999996:1", "0.9999996", "1"},
+        {"r=3.5699456:3.569945600000000001", "3.5699456", "3.569945600000000001"},
         {"r=3.5699456:3.5699457", "3.5699456", "3.5699457"},
         {"r=3.56994561234:3.56997", "3.5699456", "3.56997"},
         {"x=0:1", "0", "1"},
