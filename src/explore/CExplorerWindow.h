@@ -3,6 +3,7 @@
 #include "CRenderer.h"
 #include "CView.h"
 #include "CViewHistory.h"
+#include "PictureNote.h"
 #include "ViewEdits.h"
 #include "gfx/CSDL.h"
 
@@ -102,7 +103,9 @@ private:
     bool exactShown_ = false;
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
+    // What the finished picture's counts say of it, for the title.
+    EPictureNote note_ = EPictureNote::None;
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;

@@ -54,7 +54,30 @@ std::pair<std::string, std::string> RangeEnds(const CRange& range)
     return {End(range.low, fraction), End(range.high, fraction)};
 }
 
-std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const std::string& message)
+std::string LimitWords(const CViewLimit& limit)
+{
+    if (!limit.Reached()) {
+        return "";
+    }
+    const char* axes = limit.columns && limit.rows ? "r and x" : limit.columns ? "r" : "x";
+    return std::string("at the limit of the 80-bit format in ") + axes;
+}
+
+std::string NoteWords(EPictureNote note)
+{
+    switch (note) {
+    case EPictureNote::Empty:
+        return "no plotted state lands in the view: . raises M";
+    case EPictureNote::Unsettled:
+        return "the orbits have not settled in the view: ] raises N";
+    case EPictureNote::None:
+        break;
+    }
+    return "";
+}
+
+std::string WindowTitle(const CView& view, bool rendering, const CViewLimit& atLimit,
+                        const std::string& message, EPictureNote note)
 {
     const auto [r0, r1] = RangeEnds(view.r);
     const auto [x0, x1] = RangeEnds(view.x);
@@ -73,8 +96,11 @@ std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const s
     if (rendering) {
         title += " · rendering…";
     }
-    if (atLimit) {
-        title += " · at the limit of the 80-bit format";
+    if (atLimit.Reached()) {
+        title += " · " + LimitWords(atLimit);
+    }
+    if (!rendering && note != EPictureNote::None) {
+        title += " · " + NoteWords(note);
     }
     if (!message.empty()) {
         title += " · " + message;
