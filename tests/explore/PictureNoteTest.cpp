@@ -1,10 +1,10 @@
 // What a finished picture's counts say of it: nothing for a picture that shows the diagram, that
 // no state landed in an empty one, and that the orbits have not settled where every state lands
 // in a pixel of its own; the title says it with the key that helps, and only once it is finished.
-#include "CRenderer.h"
-#include "PictureNote.h"
-#include "ViewText.h"
-#include "ViewTitle.h"
+#include "engine/CRenderer.h"
+#include "view/PictureNote.h"
+#include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include <gtest/gtest.h>
 
