@@ -61,6 +61,12 @@ export function createControls(elements, state, engine, edited, actions) {
       }
     });
   }
+  // On a tall screen the controls fold into the bar's menu, which opens beside the readout and
+  // pushes the picture down rather than cover it.
+  elements.menu.addEventListener('click', () => {
+    const open = elements.bar.classList.toggle('open');
+    elements.menu.setAttribute('aria-expanded', String(open));
+  });
   const buttons = {
     home: () => engine.command('home'),
     back: actions.back,

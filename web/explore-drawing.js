@@ -3,15 +3,37 @@
 
 // A preview blown up past any use, after a deep zoom, is left out.
 const FAR = 1e7;
+// The most pixels the canvas's drawing buffer has, a 4K screen's: each pixel costs the page some
+// 30 bytes (the counts, the picture, its copies and the canvases), so that a display of a high
+// pixel ratio cannot make it hold gigabytes. Beyond it the picture keeps the canvas's shape at
+// fewer pixels, and the browser scales it to the display's.
+const MOST_PIXELS = 3840 * 2160;
 
-// The canvas's drawing buffer: a pixel for each of the display's under it.
+// The canvas's drawing buffer: a pixel for each of the display's under it, up to MOST_PIXELS, and
+// beyond them the same shape scaled down; then also the display's pixels, which it stands for.
 export function canvasSize(canvas) {
   const ratio = window.devicePixelRatio || 1;
   const rect = canvas.getBoundingClientRect();
-  return [Math.max(1, Math.round(rect.width * ratio)), Math.max(1, Math.round(rect.height * ratio))];
+  const width = Math.max(1, Math.round(rect.width * ratio));
+  const height = Math.max(1, Math.round(rect.height * ratio));
+  if (width * height <= MOST_PIXELS) {
+    return [width, height, null];
+  }
+  const scale = Math.sqrt(MOST_PIXELS / (width * height));
+  return [Math.max(1, Math.floor(width * scale)), Math.max(1, Math.floor(height * scale)),
+          [width, height]];
 }
 
-export function createDrawing(canvas, context, engine, threaded) {
+// The line that says the picture has fewer pixels than the display under it, while it has.
+export function sayCap(capLine, canvas, display) {
+  capLine.textContent = display
+    ? 'the picture is ' + canvas.width + ' × ' + canvas.height + ' pixels, scaled to the ' +
+      'display\'s ' + display[0] + ' × ' + display[1] + ': the page holds at most ' +
+      (MOST_PIXELS / 1e6).toFixed(1) + ' megapixels'
+    : '';
+}
+
+export function createDrawing(canvas, context, engine, threaded, capLine) {
   context.imageSmoothingEnabled = false;
   // The exact columns of a picture in progress, transparent where a column is missing, and the
   // picture the canvas showed before the view changed.
@@ -50,7 +72,7 @@ export function createDrawing(canvas, context, engine, threaded) {
     // Follows the size of the canvas on the page; resizing clears the canvas, so what it showed
     // is caught first, as the next view's preview.
     followSize() {
-      const [width, height] = canvasSize(canvas);
+      const [width, height, display] = canvasSize(canvas);
       if (width === canvas.width && height === canvas.height) {
         return;
       }
@@ -58,6 +80,7 @@ export function createDrawing(canvas, context, engine, threaded) {
       snapshotTaken = true;
       canvas.width = width;
       canvas.height = height;
+      sayCap(capLine, canvas, display);
       context.imageSmoothingEnabled = false;
       engine.resize(width, height);
     },

@@ -17,10 +17,12 @@ export function createHistory(engine, changed) {
   let lastHash = null;
 
   // Opens the view the URL's fragment names; a bad one shows the home view with the engine's
-  // note, and the fragment stays as it is, for the user to see and mend.
+  // note, which quotes what was wrong, and the address then names the view shown.
   function open() {
+    if (!engine.open(fragment())) {
+      history.replaceState(null, '', '#' + engine.viewText());
+    }
     lastHash = location.hash;
-    engine.open(fragment());
     changed();
   }
 

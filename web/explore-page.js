@@ -5,14 +5,15 @@
 // drawing, the input, the bar's controls, the history and the PNG's text.
 import {loadEngine, threaded} from './explore-binding.js';
 import {createControls} from './explore-controls.js';
-import {canvasSize, createDrawing} from './explore-drawing.js';
+import {canvasSize, createDrawing, sayCap} from './explore-drawing.js';
 import {createHistory} from './explore-history.js';
 import {listenInput} from './explore-input.js';
 import {withViewChunk} from './explore-png.js';
 
 const elements = Object.fromEntries(
-  ['picture', 'bar', 'readout', 'note', 'box', 'output', 'style', 'palette', 'steps', 'states',
-   'home', 'back', 'forward', 'copy', 'save'].map(id => [id, document.getElementById(id)]));
+  ['picture', 'stage', 'bar', 'menu', 'cap', 'readout', 'note', 'box', 'output', 'style',
+   'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save']
+    .map(id => [id, document.getElementById(id)]));
 const canvas = elements.picture;
 
 // A page without threads computes in tasks this long, between the display's frames, so that a
@@ -49,6 +50,7 @@ function fail(text) {
     return;
   }
   canvas.style.display = 'none';
+  elements.stage.hidden = true;
   elements.bar.hidden = true;
   elements.note.textContent = '';
   elements.output.textContent = 'Vantrel Explorer could not start: ' + text;
@@ -213,12 +215,13 @@ function frame() {
 
 function start(bound) {
   engine = bound;
-  const [width, height] = canvasSize(canvas);
+  const [width, height, display] = canvasSize(canvas);
   canvas.width = width;
   canvas.height = height;
+  sayCap(elements.cap, canvas, display);
   state.isolated = threaded;
   state.threads = engine.start(width, height, threaded ? 1 : 0);
-  drawing = createDrawing(canvas, context, engine, threaded);
+  drawing = createDrawing(canvas, context, engine, threaded, elements.cap);
   pageHistory = createHistory(engine, changed);
   const edited = () => pageHistory.follow();
   const actions = {

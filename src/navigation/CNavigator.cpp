@@ -66,7 +66,7 @@ std::string PastedViewText(const std::string& text)
 }  // namespace
 
 CNavigator::CNavigator(const CView& view)
-    : view_(view), gestureStart_(view), atLimit_(LimitOf(view).Reached())
+    : view_(view), gestureStart_(view), atLimit_(LimitOf(view))
 {
 }
 
@@ -95,7 +95,7 @@ void CNavigator::Wheel(int column, int row, double notches, EZoomAxes axes)
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
     // A refused notch is not counted: the next one the other way zooms back from the deepest view.
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     ContinueGesture(edit);
@@ -150,7 +150,7 @@ void CNavigator::MovePinch(int column, int row, double distance)
     const double octaves = std::log2(distance / pinchDistance_);
     const int sixteenths = static_cast<int>(std::lround(std::clamp(octaves, -64.0, 64.0) * 16));
     const CViewEdit zoomed = ZoomAbout(gestureStart_, startX_, startY_, sixteenths, EZoomAxes::Both);
-    if (zoomed.atLimit) {
+    if (zoomed.atLimit.Reached()) {
         ContinueGesture(zoomed);
         return;
     }
@@ -188,7 +188,7 @@ bool CNavigator::Paste(const std::string& text)
         Say("the clipboard holds no view: " + error);
         return false;
     }
-    Show({view, LimitOf(view).Reached()}, false);
+    Show({view, LimitOf(view)}, false);
     return true;
 }
 
@@ -261,7 +261,7 @@ void CNavigator::Show(const CViewEdit& edit, bool continuesGesture)
     }
     // An action that succeeds ends the message of the one before; a click that moves nothing
     // is none.
-    if (edit.view != view_ || (!continuesGesture && !edit.atLimit)) {
+    if (edit.view != view_ || (!continuesGesture && !edit.atLimit.Reached())) {
         message_.clear();
     }
     if (edit.view == view_) {
@@ -282,8 +282,8 @@ void CNavigator::ContinueGesture(const CViewEdit& edit)
 {
     // A refused edit gives the view the gesture started from, which would throw away all the
     // gesture had reached.
-    if (edit.atLimit) {
-        atLimit_ = true;
+    if (edit.atLimit.Reached()) {
+        atLimit_ = edit.atLimit;
         return;
     }
     Show(edit, true);

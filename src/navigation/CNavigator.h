@@ -2,6 +2,7 @@
 
 #include "view/CView.h"
 #include "view/ViewEdits.h"
+#include "view/ViewLimit.h"
 
 #include <string>
 #include <string_view>
@@ -65,8 +66,9 @@ public:
 
     // The view to show.
     const CView& View() const { return view_; }
-    // Whether the last edit was stopped at the limit of the format, or the view reaches it.
-    bool AtLimit() const { return atLimit_; }
+    // Where the last edit was stopped at the limit of the format, in r or in x, or the view
+    // reaches it.
+    const CViewLimit& AtLimit() const { return atLimit_; }
     // Whether a box is being drawn, and the pixel where it started.
     bool DrawsBox() const { return gesture_ == EGesture::Box; }
     int GestureColumn() const { return startX_; }
@@ -86,7 +88,7 @@ private:
     EGesture gesture_ = EGesture::None;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     EHistory history_ = EHistory::None;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
     bool gestureVisited_ = false;
 
     // An edit's view shown, as a new step or, continuing a gesture, as the gesture's next frame.

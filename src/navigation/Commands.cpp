@@ -18,41 +18,41 @@ const std::vector<CCommand>& Commands()
     // The arrows move the picture, as a drag does: left shows what lay to the left.
     static const std::vector<CCommand> commands = {
         {"left", "pan",
-         [](const CView& view, bool) { return PanByPixels(view, view.width / kArrowFraction, 0); }},
+         [](const CView& view, const CViewLimit&) { return PanByPixels(view, view.width / kArrowFraction, 0); }},
         {"right", "pan",
-         [](const CView& view, bool) {
+         [](const CView& view, const CViewLimit&) {
              return PanByPixels(view, -(view.width / kArrowFraction), 0);
          }},
         {"up", "pan",
-         [](const CView& view, bool) { return PanByPixels(view, 0, view.height / kArrowFraction); }},
+         [](const CView& view, const CViewLimit&) { return PanByPixels(view, 0, view.height / kArrowFraction); }},
         {"down", "pan",
-         [](const CView& view, bool) {
+         [](const CView& view, const CViewLimit&) {
              return PanByPixels(view, 0, -(view.height / kArrowFraction));
          }},
         {"in", "zoom",
-         [](const CView& view, bool) { return ZoomAboutMiddle(view, kSixteenthsPerKey); }},
+         [](const CView& view, const CViewLimit&) { return ZoomAboutMiddle(view, kSixteenthsPerKey); }},
         {"out", "zoom",
-         [](const CView& view, bool) { return ZoomAboutMiddle(view, -kSixteenthsPerKey); }},
-        {"home", "home", [](const CView& view, bool) { return CViewEdit{Home(view), false}; }},
+         [](const CView& view, const CViewLimit&) { return ZoomAboutMiddle(view, -kSixteenthsPerKey); }},
+        {"home", "home", [](const CView& view, const CViewLimit&) { return CViewEdit{Home(view), {}}; }},
         // The edits that keep the ranges keep whether they are at the limit.
         {"style", "style",
-         [](const CView& view, bool atLimit) { return CViewEdit{OtherStyle(view), atLimit}; }},
+         [](const CView& view, const CViewLimit& atLimit) { return CViewEdit{OtherStyle(view), atLimit}; }},
         {"palette", "palette",
-         [](const CView& view, bool atLimit) { return CViewEdit{NextPalette(view), atLimit}; }},
+         [](const CView& view, const CViewLimit& atLimit) { return CViewEdit{NextPalette(view), atLimit}; }},
         {"fewer-steps", "N",
-         [](const CView& view, bool atLimit) {
+         [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StepsScaled(view, false), atLimit};
          }},
         {"more-steps", "N",
-         [](const CView& view, bool atLimit) {
+         [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StepsScaled(view, true), atLimit};
          }},
         {"fewer-states", "M",
-         [](const CView& view, bool atLimit) {
+         [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StatesScaled(view, false), atLimit};
          }},
         {"more-states", "M",
-         [](const CView& view, bool atLimit) {
+         [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StatesScaled(view, true), atLimit};
          }},
         {"back", "back", nullptr},

@@ -16,7 +16,7 @@
 struct CCommand {
     std::string_view name;
     std::string_view description;
-    CViewEdit (*edit)(const CView& view, bool atLimit);
+    CViewEdit (*edit)(const CView& view, const CViewLimit& atLimit);
 };
 
 // Every command, edits first.

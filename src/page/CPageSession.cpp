@@ -101,14 +101,14 @@ std::string CPageSession::ViewText() const
 std::string CPageSession::Readout() const
 {
     const std::string title =
-        WindowTitle(navigator_.View(), !IsFinished(), navigator_.AtLimit(), "");
+        WindowTitle(navigator_.View(), !IsFinished(), navigator_.AtLimit(), "", pictureNote_);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(navigator_.View(), false, false, "");
+    return WindowTitle(navigator_.View(), false, {}, "");
 }
 
 std::string CPageSession::PictureName() const
@@ -132,6 +132,7 @@ void CPageSession::TakeColumns(bool& changed)
     if (renderer_.IsFinished()) {
         if (!finishedShown_) {
             picture_.Finish(view, renderer_.Counts());
+            pictureNote_ = PictureNoteOf(view, renderer_.Counts());
             finishedShown_ = true;
             changed = true;
         }

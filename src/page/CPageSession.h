@@ -4,6 +4,7 @@
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "view/CView.h"
+#include "view/PictureNote.h"
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,8 @@ private:
     CView savedView_;
     CPicturePixels saved_;
     const int workers_;
+    // What the finished picture's counts say of it.
+    EPictureNote pictureNote_ = EPictureNote::None;
     bool finishedShown_ = false;
     bool hasPreview_ = false;
     bool saving_ = false;

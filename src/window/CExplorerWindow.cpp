@@ -34,7 +34,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), navigator_(view), history_(view), threads_(threads)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, false, "");
+    title_ = WindowTitle(view, true, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -356,6 +356,7 @@ void CExplorerWindow::TakeColumns()
             return;
         }
         picture_.Finish(view, renderer_.Counts());
+        note_ = PictureNoteOf(view, renderer_.Counts());
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
         exactStale_ = false;
@@ -426,7 +427,7 @@ void CExplorerWindow::UpdateTitle()
 {
     const std::string title =
         WindowTitle(navigator_.View(), !exactShown_ || navigator_.View() != renderer_.View(),
-                    navigator_.AtLimit(), navigator_.Message());
+                    navigator_.AtLimit(), navigator_.Message(), note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());

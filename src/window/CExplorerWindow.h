@@ -6,6 +6,7 @@
 #include "sdl/CSDL.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
+#include "view/PictureNote.h"
 
 #include <chrono>
 #include <cstdint>
@@ -89,6 +90,8 @@ private:
     std::string title_;
 
     const int threads_;
+    // What the finished picture's counts say of it, for the title.
+    EPictureNote note_ = EPictureNote::None;
     int pointerX_ = 0;
     int pointerY_ = 0;
     // The modifiers as the last key event left them: SDL2's own state is already that of the

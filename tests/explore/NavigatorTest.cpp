@@ -114,7 +114,7 @@ TEST(Navigator, KeysAndGesturesLeadToTheViewsOfTheViewTextsArithmetic)
         const CView& view = navigator.View();
         EXPECT_EQ(ViewText(view), ViewText(ViewOf(edit.to, view.width, view.height))) << edit.name;
         EXPECT_EQ(navigator.TakeHistory(), edit.history) << edit.name;
-        EXPECT_FALSE(navigator.AtLimit()) << edit.name;
+        EXPECT_FALSE(navigator.AtLimit().Reached()) << edit.name;
     }
 }
 
@@ -143,27 +143,27 @@ TEST(Navigator, AtTheLimitAWheelNotchKeepsTheDeepestViewReached)
     CNavigator navigator(start);
     CView deepest = start;
     int notches = 0;
-    while (!navigator.AtLimit() && notches < 200) {
+    while (!navigator.AtLimit().Reached() && notches < 200) {
         deepest = navigator.View();
         navigator.Wheel(640, 360, 1, EZoomAxes::Both);
         ++notches;
         EXPECT_EQ(navigator.TakeHistory(), notches == 1 ? EHistory::Push
-                                           : navigator.AtLimit() ? EHistory::None
+                                           : navigator.AtLimit().Reached() ? EHistory::None
                                                                  : EHistory::Replace);
     }
-    ASSERT_TRUE(navigator.AtLimit());
+    ASSERT_TRUE(navigator.AtLimit().Reached());
     EXPECT_EQ(ViewText(navigator.View()), ViewText(deepest));
     EXPECT_GT(ZoomFactorsOf(deepest).parameter, 1e15);
     // A further notch and the + key keep it too.
     navigator.Wheel(640, 360, 1, EZoomAxes::Both);
-    EXPECT_TRUE(navigator.AtLimit());
+    EXPECT_TRUE(navigator.AtLimit().Reached());
     EXPECT_TRUE(navigator.Command("in"));
-    EXPECT_TRUE(navigator.AtLimit());
+    EXPECT_TRUE(navigator.AtLimit().Reached());
     EXPECT_EQ(ViewText(navigator.View()), ViewText(deepest));
     // The refused notches are not counted: one back zooms out of the deepest view by a notch,
     // to within the rounding of ends a few thousand units in the last place apart.
     navigator.Wheel(640, 360, -1, EZoomAxes::Both);
-    EXPECT_FALSE(navigator.AtLimit());
+    EXPECT_FALSE(navigator.AtLimit().Reached());
     const double ratio = ToDouble(navigator.View().r.high - navigator.View().r.low) /
                          ToDouble(deepest.r.high - deepest.r.low);
     EXPECT_NEAR(ratio, 1.4142135623730951, 1e-2);
@@ -185,10 +185,10 @@ TEST(Navigator, ADragIntoRepeatingColumnsKeepsTheViewItReached)
     navigator.Move(70, 4);
     const CView reached = navigator.View();
     EXPECT_TRUE(reached.r.low < reached.r.high && view.r.high < reached.r.high);
-    EXPECT_FALSE(navigator.AtLimit());
+    EXPECT_FALSE(navigator.AtLimit().Reached());
     // Sixty columns, 90 u: the high end would be 40 u above 2.
     navigator.Move(20, 4);
-    EXPECT_TRUE(navigator.AtLimit());
+    EXPECT_TRUE(navigator.AtLimit().Reached());
     EXPECT_EQ(ViewText(navigator.View()), ViewText(reached));
     navigator.Release(20, 4);
     EXPECT_EQ(ViewText(navigator.View()), ViewText(reached));
@@ -267,7 +267,7 @@ TEST(Navigator, AMessageEndsWhenTheNextActionSucceeds)
     CNavigator deep(ViewOf("r=3.9:3.90000000000000001", 320, 180));
     deep.Say("view copied");
     deep.Command("in");
-    EXPECT_TRUE(deep.AtLimit());
+    EXPECT_TRUE(deep.AtLimit().Reached());
     EXPECT_EQ(deep.Message(), "view copied");
 }
 

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         // The keys' commands, which take no pixel, by their names in the window's and the
         // page's one table.
         if (const CCommand* command = FindCommand(edit); command != nullptr && command->edit) {
-            view = command->edit(view, false).view;
+            view = command->edit(view, {}).view;
             ++i;
             continue;
         }
