@@ -542,12 +542,9 @@ class ExplorerTests:
             (DEEP, lambda: page.key('s', 'KeyS', 83), DEEP,
              'vantrel-explore-r3.9-3.90000000000001-x0-1-points.png'),
             # Saved at once after Home, before the home view's picture is finished, the file
-            # waits for the finished one.
-            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
-             'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
-            # S during that render and - after it: the file is the view S was pressed on.
-            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.key('s', 'KeyS', 83),
-                               page.key('-', 'Minus', 189)),
+            # waits for the finished one. (S rather than the button: the readout's lines, which
+            # change when the picture is finished, move the panel's buttons under the pointer.)
+            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.key('s', 'KeyS', 83)),
              'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
         ]
         for opened, save, text, name in saves:
@@ -569,6 +566,33 @@ class ExplorerTests:
                 self.assertEqual((saved_width, saved_height), (width, height))
                 self.assertIsNone(browser.describe_difference(expected, pixels, width))
                 self.assertEqual(texts, expected_texts)
+
+    def test_s_during_a_render_saves_the_view_it_was_pressed_on(self):
+        """S during the render after Home, and - right after it: the file is the home view's.
+        A browser of its own, as Chromium lets a page download only its first file without a
+        gesture at the time."""
+        width, height = SIZES[1]
+        page = ExplorerPage(self.server)
+        folder = tempfile.mkdtemp(prefix='vantrel-explore-saved.')
+        try:
+            page.cdp('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+            page.open(DENSITY, width, height)
+            page.wait_until_finished(self)
+            page.key('0', 'Digit0', 48)
+            page.key('s', 'KeyS', 83)
+            page.key('-', 'Minus', 189)
+            names = wait_for_download(folder)
+            name = 'vantrel-explore-r2.3-4-x0-1-density.png'
+            self.assertEqual(names, [name])
+            saved_width, saved_height, pixels, texts = read_png(os.path.join(folder, name))
+            self.assertNotEqual(page.state()[1]['view'], predicted('style=density', width, height))
+        finally:
+            page.quit()
+            shutil.rmtree(folder, ignore_errors=True)
+        expected, expected_texts = host_picture('style=density', width, height)
+        self.assertEqual((saved_width, saved_height), (width, height))
+        self.assertIsNone(browser.describe_difference(expected, pixels, width))
+        self.assertEqual(texts, expected_texts)
 
     def test_copy_puts_the_link_of_the_view_shown_on_the_clipboard(self):
         width, height = SIZES[1]
