@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <iterator>
 
 // The one translation unit that compiles stb_truetype's functions.
@@ -34,9 +35,14 @@ std::unique_ptr<CFont> CFont::Load(const std::string& path, std::string& error)
         return nullptr;
     }
     std::unique_ptr<CFont> font(new CFont);
-    font->bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // The C++ library throws where the file is a folder or breaks off while it is read.
+    try {
+        font->bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        file.setstate(std::ios::badbit);
+    }
     if (file.bad()) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     // stb_truetype reads a table directory of twelve bytes and more before it checks anything.
