@@ -27,7 +27,7 @@ std::unique_ptr<CFont> LoadDesktopFont(CSDL& sdl)
         }
         errors += (errors.empty() ? "" : "; ") + error;
     }
-    std::fprintf(stderr, "vantrel-explore: no font, so F1 puts the keys in the title: %s\n",
-                 errors.c_str());
+    static_cast<void>(std::fprintf(
+        stderr, "vantrel-explore: no font, so F1 puts the keys in the title: %s\n", errors.c_str()));
     return nullptr;
 }

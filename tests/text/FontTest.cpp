@@ -269,7 +269,8 @@ TEST(FontLoad, RefusesWhatIsNoFontWithOneLine)
     const std::string text = (folder / "text.ttf").string();
     const std::string empty = (folder / "empty.ttf").string();
     std::ofstream(text) << "not a font, but long enough to hold a table directory\n";
-    std::ofstream{empty};
+    std::ofstream emptyFile(empty);
+    emptyFile.close();
     const struct {
         std::string path;
         std::string error;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -42,9 +44,9 @@ TEST(TextPanel, FlowsItsLinesIntoColumnsThatFitTheHeight)
     const std::vector<std::string> lines = {"first line", "2", "third", "4th", "fifth"};
     for (const double density : {1.0, 2.0, 1.5}) {
         SCOPED_TRACE(density);
-        const int pitch = static_cast<int>(kPanelPitchPoints * density + 0.5);
-        const int margin = static_cast<int>(kPanelMarginPoints * density + 0.5);
-        const int text = static_cast<int>(kPanelTextPoints * density + 0.5);
+        const int pitch = static_cast<int>(std::lround(kPanelPitchPoints * density));
+        const int margin = static_cast<int>(std::lround(kPanelMarginPoints * density));
+        const int text = static_cast<int>(std::lround(kPanelTextPoints * density));
         // Room for two rows and not quite three: three columns of two, two and one.
         const CTextPanel panel = TextPanel(*font, lines, density, 2 * margin + 3 * pitch - 1);
         ASSERT_EQ(panel.height, 2 * margin + 2 * pitch);
