@@ -14,20 +14,33 @@ std::vector<std::string> DesktopFontPaths(const std::string& programFolder)
     return paths;
 }
 
+std::unique_ptr<CFont> LoadFirstFont(const std::vector<std::string>& paths, std::string& error)
+{
+    error.clear();
+    for (const std::string& path : paths) {
+        std::string why;
+        if (std::unique_ptr<CFont> font = CFont::Load(path, why)) {
+            error.clear();
+            return font;
+        }
+        error += (error.empty() ? "" : "; ") + why;
+    }
+    if (paths.empty()) {
+        error = "no place to look for one";
+    }
+    return nullptr;
+}
+
 std::unique_ptr<CFont> LoadDesktopFont(CSDL& sdl)
 {
     char* base = sdl.GetBasePath();
     const std::string folder = base != nullptr ? base : "";
     sdl.Free(base);
-    std::string errors;
-    for (const std::string& path : DesktopFontPaths(folder)) {
-        std::string error;
-        if (std::unique_ptr<CFont> font = CFont::Load(path, error)) {
-            return font;
-        }
-        errors += (errors.empty() ? "" : "; ") + error;
+    std::string error;
+    std::unique_ptr<CFont> font = LoadFirstFont(DesktopFontPaths(folder), error);
+    if (font == nullptr) {
+        static_cast<void>(std::fprintf(
+            stderr, "vantrel-explore: no font, so F1 puts the keys in the title: %s\n", error.c_str()));
     }
-    static_cast<void>(std::fprintf(
-        stderr, "vantrel-explore: no font, so F1 puts the keys in the title: %s\n", errors.c_str()));
-    return nullptr;
+    return font;
 }
