@@ -583,7 +583,7 @@ TEST_P(ExplorerWindowKeyTable, F1ShowsItOverThePictureAndEscapeOrF1HidesIt)
     long insideChanged = 0;
     int brightest = 0;
     // The runs of rows of the table's text area that hold ink: each is one line of the table.
-    long lines = 0;
+    int lines = 0;
     bool lastRowInked = false;
     for (int y = 0; y < shown->height; ++y) {
         bool rowInked = false;
