@@ -18,7 +18,7 @@ namespace {
 
 CPageSession::CPageSession(int width, int height, int workers)
     : next_(HomeView(std::max(width, 1), std::max(height, 1))), renderer_(std::max(0, workers)),
-      workers_(std::max(0, workers))
+      workers_(renderer_.Workers())
 {
 }
 
