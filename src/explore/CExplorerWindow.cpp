@@ -48,7 +48,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, false, "");
+    title_ = WindowTitle(view, kRendering, false, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -583,8 +583,14 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_);
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!exactShown_) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());

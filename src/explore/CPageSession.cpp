@@ -3,6 +3,7 @@
 #include "CImage.h"
 #include "CPalette.h"
 #include "ToneMap.h"
+#include "QuotedText.h"
 #include "ViewLimit.h"
 #include "ViewText.h"
 #include "ViewTitle.h"
@@ -195,7 +196,7 @@ bool CPageSession::SetField(const std::string& name, const std::string& value)
     CViewFields fields;
     std::string error;
     if (name.find_first_of("&=") != std::string::npos || value.find('&') != std::string::npos) {
-        note_ = "not one field of a view: " + name + "=" + value;
+        note_ = "not one field of a view: " + QuotedText(name + "=" + value);
         return false;
     }
     if (!SplitViewText(name + "=" + value, field, error) ||
@@ -259,14 +260,22 @@ std::string CPageSession::ViewText() const
 
 std::string CPageSession::Readout() const
 {
-    const std::string title = WindowTitle(next_, !IsFinished(), atLimit_, "");
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!IsFinished()) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total,
+                                  std::chrono::steady_clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, "");
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(next_, false, false, "");
+    return WindowTitle(next_, "", false, "");
 }
 
 std::string CPageSession::PictureName() const

@@ -305,13 +305,13 @@ TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
         EXPECT_EQ(high, c.high) << c.range;
     }
     const CView home = ViewOf("");
-    EXPECT_EQ(WindowTitle(home, false, false, ""),
+    EXPECT_EQ(WindowTitle(home, "", false, ""),
               "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150");
     const CView zoomed = ZoomAbout(home, 0, 719, 16, EZoomAxes::Both).view;
-    EXPECT_EQ(WindowTitle(zoomed, true, true, "saved a.png"),
+    EXPECT_EQ(WindowTitle(zoomed, kRendering, true, "saved a.png"),
               "Vantrel Explorer — r 2.3 … 3.15 · x 0 … 0.5 · ×2 · points · N 10000 · M 150 · "
               "rendering… · at the limit of the 80-bit format · saved a.png");
-    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, false, false, "")
+    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, "", false, "")
                   .find("×1 r ×2 x"),
               std::string::npos);
 }
