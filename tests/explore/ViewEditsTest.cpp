@@ -316,4 +316,30 @@ TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
               std::string::npos);
 }
 
+TEST(ViewTitle, ARenderSaysHowFarItHasComeOnceItTakesAMoment)
+{
+    using std::chrono::milliseconds;
+    struct CCase {
+        long done;
+        long total;
+        long elapsedMs;
+        const char* text;
+    };
+    const CCase cases[] = {
+        {0, 100, 5000, "rendering…"},
+        {50, 100, 900, "rendering…"},
+        {50, 100, 10000, "rendering 50 % · about 10 s left"},
+        {99, 100, 10000, "rendering 99 % · about 1 s left"},
+        {25, 100, 40000, "rendering 25 % · about 2 min 0 s left"},
+        {3, 7, 100000, "rendering 42 % · about 2 min 13 s left"},
+        {10, 100, 100000, "rendering 10 % · about 15 min left"},
+        {1, 100, 60000, "rendering 1 % · about 1 h 39 min left"},
+        {100, 100, 10000, "rendering…"},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(RenderingText(c.done, c.total, milliseconds(c.elapsedMs)), c.text)
+            << c.done << " of " << c.total << " in " << c.elapsedMs << " ms";
+    }
+}
+
 }  // namespace
