@@ -189,6 +189,14 @@ part_targets() {
     refused $? "an empty path" "vantrel-explore: --render: the file's path is empty"
     no_partial_file "$work" "a refused target"
 
+    # Where every temporary name is taken, the message says so, not that the target exists.
+    mkdir "$work/crowded"
+    touch "$work"/crowded/view.png.part{0..99}
+    run --size 8x6 --render "$work/crowded/view.png"
+    refused $? "no free temporary name" "vantrel-explore: cannot write \"$work/crowded/view.png\": the temporary names beside it, $work/crowded/view.png.part0 to .part99, are all taken"
+    [ ! -e "$work/crowded/view.png" ] || fail "no free temporary name: the target was written"
+    rm -rf "$work/crowded"
+
     # Through a link the file it names is written, and the link stays; an existing file keeps
     # its permissions, and a new one gets the usual ones.
     chmod 600 "$work/picture.png"
