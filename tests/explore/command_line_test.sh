@@ -246,6 +246,14 @@ part_limits() {
     for case in "${limits[@]}"; do
         IFS='|' read -r user limit threads <<<"$case"
         rm -f "$work/limited.png"
+        # A sanitizer's build reserves more address space than these limits allow before main:
+        # where even --help cannot start under a limit, it says nothing of the renderer.
+        # shellcheck disable=SC2086
+        if ! timeout 60 $user bash -c "$limit; exec \"\$@\"" limited "${launcher[@]}" "$program" \
+            --help >/dev/null 2>&1; then
+            echo "skipped, as the program cannot start under it: $limit"
+            continue
+        fi
         # shellcheck disable=SC2086
         timeout 60 $user bash -c "$limit; exec \"\$@\"" limited "${launcher[@]}" "$program" --size 24x16 \
             --view "r=3.5:4&style=density" --threads "$threads" --render "$work/limited.png" \
