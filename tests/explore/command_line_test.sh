@@ -228,7 +228,8 @@ part_targets() {
 part_limits() {
     # Where the system lets fewer threads be made than asked for, or none, the picture is the
     # same and nothing hangs or aborts: a limit of address space with the usual stack, one with
-    # stacks so large that one or no thread fits, and a limit of processes for another user.
+    # stacks so large that one or no thread fits, and limits of processes for another user, under
+    # which none or a few can be made.
     run --size 24x16 --view "r=3.5:4&style=density" --render "$work/free.png" || fail "a free render failed"
     chmod 777 "$work"
     # The user to run as, the limits and the threads asked for.
@@ -238,7 +239,8 @@ part_limits() {
         "|ulimit -s 4000000; ulimit -v 3000000|8"
     )
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-        limits+=("setpriv --reuid=65534 --regid=65534 --clear-groups|ulimit -u 1|64")
+        limits+=("setpriv --reuid=65534 --regid=65534 --clear-groups|ulimit -u 1|64"
+                 "setpriv --reuid=65534 --regid=65534 --clear-groups|ulimit -u 6|64")
     else
         echo "the process limit skipped: it needs another user"
     fi
