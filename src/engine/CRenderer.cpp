@@ -5,6 +5,7 @@
 #include "view/ViewArithmetic.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <utility>
@@ -71,14 +72,17 @@ struct CRenderer::CJob {
 
 CRenderer::CRenderer(int workers)
 {
-    // A thread that cannot be made ends the pool where it is: throwing on from here would destroy
-    // the threads already made while they run, and the condition variables while they wait on
-    // them, which aborts or hangs the process.
+    // A thread that cannot be made, for want of a process slot, a stack or the memory of its
+    // state, ends the pool where it is: throwing on from here would destroy the threads already
+    // made while they run, and the condition variables while they wait on them, which aborts or
+    // hangs the process.
     threads_.reserve(static_cast<std::size_t>(std::max(0, workers)));
     for (int i = 0; i < workers; ++i) {
         try {
             threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
             break;
         }
     }

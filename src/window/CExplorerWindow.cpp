@@ -638,6 +638,8 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::PasteView()
 {
+    // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
+    // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
     std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);
