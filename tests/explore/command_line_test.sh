@@ -334,6 +334,10 @@ part_disk() {
 part_progress() {
     # A render of a few seconds on one thread: on a terminal a line says how far it has come,
     # in place, and is cleared at the end; on a pipe nothing is said.
+    if ! command -v python3 >/dev/null; then
+        echo "the progress skipped: the pseudo-terminal comes from python3's pty module"
+        return
+    fi
     local arguments=(--size 320x180 --threads 1 --view "r=3.6:4&style=density&n=100000&m=200000"
                      --render "$work/view.png")
     python3 - "$work/terminal" "${launcher[@]}" "$program" "${arguments[@]}" <<'EOF'
