@@ -48,7 +48,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, kRendering, false, "");
+    title_ = WindowTitle(view, kRendering, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -232,7 +232,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         EndGesture();
         if (const std::optional<CView> view = history_.Back()) {
             next_ = Resized(*view, next_.width, next_.height).view;
-            atLimit_ = false;
+            atLimit_ = {};
         }
     };
     switch (key.keysym.sym) {
@@ -261,7 +261,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
             EndGesture();
             if (const std::optional<CView> view = history_.Forward()) {
                 next_ = Resized(*view, next_.width, next_.height).view;
-                atLimit_ = false;
+                atLimit_ = {};
             }
         } else {
             Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
@@ -289,7 +289,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
     case SDLK_HOME:
     case SDLK_0:
     case SDLK_KP_0:
-        Show({Home(next_), false}, false);
+        Show({Home(next_), {}}, false);
         break;
     case SDLK_BACKSPACE:
         back();
@@ -361,7 +361,7 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     const float total = wheelNotches_ + notches;
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     Show(edit, true);
@@ -489,6 +489,7 @@ void CExplorerWindow::TakeColumns()
         }
         // The finished picture from the same code as --render, so that the two are equal.
         const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        note_ = PictureNoteOf(view, renderer_.Counts());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             pixels_[i] = image.Channels() == 1
@@ -590,7 +591,7 @@ void CExplorerWindow::UpdateTitle()
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
-    const std::string title = WindowTitle(next_, rendering, atLimit_, message_);
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -655,7 +656,7 @@ void CExplorerWindow::PasteView()
     } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
         Say("the clipboard holds no view: " + error, kLongMessage);
     } else {
-        Show({view, LimitOf(view).Reached()}, false);
+        Show({view, LimitOf(view)}, false);
     }
 }
 
