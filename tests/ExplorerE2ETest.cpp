@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,6 +361,11 @@ const Interaction kInteractions[] = {
     {"PastingABadTextChangesNothing",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=5:6"); e.Tap("v", "Control_L"); },
      [](const CView& v) { return v; }, "the clipboard holds no view: r: 5 is outside"},
+    // A terminal's escape sequence and control characters reach the title as visible escapes.
+    {"PastingControlCharactersShowsThemEscaped",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=\x1b]0;owned\x07" "3:4\x7f"); e.Tap("v", "Control_L"); },
+     [](const CView& v) { return v; },
+     "the clipboard holds no view: r: \"\\x1b]0;owned\\x073\" is not a decimal number"},
 };
 
 class ExplorerInteraction
@@ -525,6 +531,27 @@ TEST_P(ExplorerWindow, AFloodOfWheelTurnsAddsUpWithFlatMemory)
     EXPECT_LT(afterOne - before, 64 * kMiB) << before << " " << afterOne;
     EXPECT_LT(afterTwo - afterOne, 8 * kMiB) << afterOne << " " << afterTwo;
 
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+// A render that takes more than a moment says in the title how far it has come and how long it
+// has left, and the window still ends at once.
+TEST_P(ExplorerWindow, ALongRenderSaysHowFarItHasComeInTheTitle)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    explorer.Run().Display().SetClipboard("r=3.6:4&n=100000000");
+    explorer.Tap("v", "Control_L");
+    const std::regex progress(" · rendering [0-9]+ % · about [0-9]+ (s|min [0-9]+ s|min|h [0-9]+ min) left");
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    std::string title;
+    while (!std::regex_search(title, progress) && std::chrono::steady_clock::now() < deadline) {
+        title = explorer.Window().Title().value_or("");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(std::regex_search(title, progress)) << title << "\n" << explorer.Run().Describe();
+    EXPECT_NE(title.find("N 100000000"), std::string::npos) << title;
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }

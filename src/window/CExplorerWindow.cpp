@@ -67,7 +67,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, {}, "");
+    title_ = WindowTitle(view, kRendering, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -610,8 +610,14 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_, note_);
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!exactShown_) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -691,6 +697,8 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::PasteView()
 {
+    // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
+    // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
     std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);
