@@ -8,10 +8,14 @@ export const threaded = self.crossOriginIsolated === true && typeof SharedArrayB
 
 function bind(module) {
   const call = (name, returns, types) => (...args) => module.ccall(name, returns, types, args);
+  // A text with its length in UTF-8 bytes, so that a NUL in it reaches the engine, which refuses
+  // it, instead of ending the text there.
+  const withLength = name => text =>
+    module.ccall(name, 'number', ['string', 'number'], [text, module.lengthBytesUTF8(text)]);
   return {
     start: call('vantrel_page_start', 'number', ['number', 'number', 'number']),
-    open: call('vantrel_page_open', 'number', ['string']),
-    paste: call('vantrel_page_paste', 'number', ['string']),
+    open: withLength('vantrel_page_open'),
+    paste: withLength('vantrel_page_paste'),
     palettes: call('vantrel_page_palettes', 'string', []),
     resize: call('vantrel_page_resize', null, ['number', 'number']),
     wheel: call('vantrel_page_wheel', null, ['number', 'number', 'number', 'number']),

@@ -24,6 +24,8 @@ const BUDGET_MS = 8;
 // the whole picture on the canvas, which the browser then composites: at every frame, that made
 // the one-thread page's render measurably longer in headless Chromium (docs/performance.md).
 const PROGRESS_MS = 30;
+// The readout says how far a render in progress has come, anew at most this often.
+const READOUT_MS = 250;
 // How long a message of the page's own stands, unless an action ends it first.
 const NOTE_MS = 10000;
 
@@ -43,6 +45,7 @@ let pageNoteEnd = 0;
 // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
 let columnsWaiting = false;
 let drawnAt = -Infinity;
+let readoutAt = -Infinity;
 
 // The line that stands where the picture would when the page cannot start.
 function fail(text) {
@@ -184,6 +187,10 @@ function update() {
     if (finished) {
       state.finishedAt = performance.now();
     }
+  }
+  if (!finished && now - readoutAt >= READOUT_MS) {
+    elements.readout.textContent = engine.readout();
+    readoutAt = now;
   }
   if (finished !== state.finished) {
     state.finished = finished;

@@ -1,6 +1,7 @@
 #include "navigation/CNavigator.h"
 
 #include "navigation/Commands.h"
+#include "view/QuotedText.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 
@@ -200,7 +201,7 @@ bool CNavigator::SetField(const std::string& name, const std::string& value)
     CViewFields fields;
     std::string error;
     if (name.find_first_of("&=") != std::string::npos || value.find('&') != std::string::npos) {
-        Say("not one field of a view: " + name + "=" + value);
+        Say("not one field of a view: " + QuotedText(name + "=" + value));
         return false;
     }
     if (!SplitViewText(name + "=" + value, field, error) ||

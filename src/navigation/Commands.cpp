@@ -61,6 +61,7 @@ const std::vector<CCommand>& Commands()
         {"paste", "view text", nullptr},
         {"save", "save", nullptr},
         {"help", "help", nullptr},
+        {"dismiss", "close", nullptr},
         {"quit", "quit", nullptr},
     };
     return commands;

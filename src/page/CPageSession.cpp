@@ -8,7 +8,7 @@
 
 CPageSession::CPageSession(int width, int height, int workers)
     : navigator_(HomeView(std::max(width, 1), std::max(height, 1))),
-      renderer_(std::max(0, workers)), workers_(std::max(0, workers))
+      renderer_(std::max(0, workers)), workers_(renderer_.Workers())
 {
 }
 
@@ -100,15 +100,23 @@ std::string CPageSession::ViewText() const
 
 std::string CPageSession::Readout() const
 {
+    std::string rendering;
+    if (navigator_.View() != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!IsFinished()) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total,
+                                  std::chrono::steady_clock::now() - progress.started);
+    }
     const std::string title =
-        WindowTitle(navigator_.View(), !IsFinished(), navigator_.AtLimit(), "", pictureNote_);
+        WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(), "", pictureNote_);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(navigator_.View(), false, {}, "");
+    return WindowTitle(navigator_.View(), "", {}, "");
 }
 
 std::string CPageSession::PictureName() const

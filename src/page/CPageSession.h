@@ -19,8 +19,8 @@
 // entry it goes back to.
 class CPageSession {
 public:
-    // The home view at this size; workers threads render, or none, and then Frame computes on the
-    // caller under a time budget.
+    // The home view at this size; workers threads render (those of them the browser lets be
+    // made), or none, and then Frame computes on the caller under a time budget.
     CPageSession(int width, int height, int workers);
 
     // The view shown next, the gesture in progress and the message; every edit goes through it.

@@ -2,8 +2,10 @@
 
 #include "picture/CImage.h"
 #include "picture/PngFile.h"
+#include "text/TextPanel.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
+#include "window/DesktopFont.h"
 #include "window/WindowKeys.h"
 
 #include <algorithm>
@@ -28,25 +30,43 @@ constexpr auto kHold = std::chrono::milliseconds(8);
 // While a render goes on, the loop looks for input this often between its waits for the picture.
 constexpr auto kInputSlice = std::chrono::milliseconds(2);
 
+// The key table's lines: the help's entries, one a line.
+std::vector<std::string> KeyTableLines()
+{
+    std::vector<std::string> lines;
+    const std::string help = WindowHelp();
+    const std::string separator = " · ";
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find(separator, start), help.size());
+        lines.push_back(help.substr(start, end - start));
+        start = end + separator.size();
+    }
+    return lines;
+}
+
+// The key table stands this far from the window's top-left corner, in points.
+constexpr int kKeyTableInsetPoints = 12;
+
 }  // namespace
 
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), navigator_(view), history_(view), threads_(threads)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, {}, "");
+    title_ = WindowTitle(view, kRendering, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    font_ = LoadDesktopFont(sdl_);
 }
 
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
@@ -223,7 +243,9 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
     } else if (command == "save") {
         RequestSave();
     } else if (command == "help") {
-        Say(WindowHelp(), kLongMessage);
+        ToggleKeyTable();
+    } else if (command == "dismiss") {
+        keyTableShown_ = false;
     }
 }
 
@@ -323,17 +345,17 @@ void CExplorerWindow::Restart()
     }
 }
 
-void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height)
+void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height, Uint32 format)
 {
-    if (texture.texture != nullptr && texture.access == access && texture.width == width &&
-        texture.height == height) {
+    if (texture.texture != nullptr && texture.format == format && texture.access == access &&
+        texture.width == width && texture.height == height) {
         return;
     }
     if (texture.texture != nullptr) {
         sdl_.DestroyTexture(texture.texture);
     }
-    texture = {sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_RGBA32, access, width, height), access,
-               width, height};
+    texture = {sdl_.CreateTexture(screen_, format, access, width, height), format, access, width,
+               height};
 }
 
 bool CExplorerWindow::KnownFast(const CView& view) const
@@ -417,6 +439,9 @@ void CExplorerWindow::Draw()
         sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
         sdl_.RenderDrawRect(screen_, &box);
     }
+    if (keyTableShown_) {
+        DrawKeyTable();
+    }
     sdl_.RenderPresent(screen_);
     if (frameObserver_) {
         frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
@@ -425,13 +450,53 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(navigator_.View(), !exactShown_ || navigator_.View() != renderer_.View(),
-                    navigator_.AtLimit(), navigator_.Message(), note_);
+    std::string rendering;
+    if (navigator_.View() != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!exactShown_) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
+                                          navigator_.Message(), note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
     }
+}
+
+void CExplorerWindow::ToggleKeyTable()
+{
+    if (font_ == nullptr) {
+        Say(WindowHelp(), kLongMessage);
+    } else {
+        keyTableShown_ = !keyTableShown_;
+    }
+}
+
+void CExplorerWindow::DrawKeyTable()
+{
+    // The table is drawn in the drawable's pixels, one texel to a pixel, at the window's density.
+    // Its lines go into as many columns as the drawable's height asks for.
+    int pixels = 0;
+    int height = 0;
+    int points = 0;
+    int pointsHigh = 0;
+    sdl_.GetRendererOutputSize(screen_, &pixels, &height);
+    sdl_.GetWindowSize(window_, &points, &pointsHigh);
+    const double density = points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+    const int inset = static_cast<int>(std::lround(kKeyTableInsetPoints * density));
+    if (keyTable_.texture == nullptr || density != keyTableDensity_ || height != keyTableHeight_) {
+        const CTextPanel panel = TextPanel(*font_, KeyTableLines(), density, height - 2 * inset);
+        // The panel's pixels are 0xAARRGGBB words.
+        Fit(keyTable_, SDL_TEXTUREACCESS_STATIC, panel.width, panel.height,
+            SDL_PIXELFORMAT_ARGB8888);
+        sdl_.UpdateTexture(keyTable_.texture, nullptr, panel.pixels.data(), panel.width * 4);
+        keyTableDensity_ = density;
+        keyTableHeight_ = height;
+    }
+    const SDL_Rect area = {inset, inset, keyTable_.width, keyTable_.height};
+    sdl_.RenderCopy(screen_, keyTable_.texture, nullptr, &area);
 }
 
 void CExplorerWindow::RequestSave()
@@ -506,6 +571,8 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::PasteView()
 {
+    // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
+    // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
     const std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);

@@ -4,6 +4,7 @@
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "sdl/CSDL.h"
+#include "text/CFont.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
@@ -55,6 +56,7 @@ private:
     // A texture with what it was made as, so that it can change roles and still be reused.
     struct CTexture {
         SDL_Texture* texture = nullptr;
+        Uint32 format = 0;
         int access = 0;
         int width = 0;
         int height = 0;
@@ -71,6 +73,9 @@ private:
     CTexture preview_;
     // The third texture, kept for the next role that needs one.
     CTexture spare_;
+    // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
+    // keyTableHeight_ pixels high.
+    CTexture keyTable_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -79,6 +84,9 @@ private:
     std::chrono::steady_clock::time_point messageEnd_;
     CPicturePixels picture_;
     std::function<void(const CFrame&)> frameObserver_;
+    // Without a font the keys go to the title, as any message does.
+    std::unique_ptr<CFont> font_;
+    double keyTableDensity_ = 0;
 
     CRenderer renderer_;
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
@@ -94,6 +102,7 @@ private:
     EPictureNote note_ = EPictureNote::None;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    int keyTableHeight_ = 0;
     // The modifiers as the last key event left them: SDL2's own state is already that of the
     // newest event pumped, which may come after the wheel or the button being handled.
     Uint16 keyModifiers_ = KMOD_NONE;
@@ -104,6 +113,7 @@ private:
     bool quit_ = false;
     // saver_ renders a picture to save.
     bool saving_ = false;
+    bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -121,9 +131,10 @@ private:
 
     // Starts rendering the navigation's view, keeping the picture on screen as the preview.
     void Restart();
-    // Makes texture one of CPicturePixels' layout and of the access and size given, anew only
-    // when it is not.
-    void Fit(CTexture& texture, int access, int width, int height);
+    // Makes texture one of the format, access and size given, anew only when it is not; the
+    // format is CPicturePixels' layout unless said.
+    void Fit(CTexture& texture, int access, int width, int height,
+             Uint32 format = SDL_PIXELFORMAT_RGBA32);
     // Whether a render like view's last one was fast enough to hold the first frame for.
     bool KnownFast(const CView& view) const;
     void TakeColumns();
@@ -131,6 +142,9 @@ private:
     // Whether the preview was drawn under the columns.
     bool DrawPicture();
     void UpdateTitle();
+    // F1: the key table over the picture, or in the title without a font.
+    void ToggleKeyTable();
+    void DrawKeyTable();
     // S: the view shown is saved once its picture is finished.
     void RequestSave();
     // Hands a pending save on to saver_ when the renderer is about to leave its view.

@@ -34,6 +34,7 @@ const std::vector<CWindowKey>& WindowKeys()
         {"", SDLK_F1, kEither, kEither, kEither, "help"},
         {"", SDLK_QUESTION, kEither, kEither, kEither, "help"},
         {"", SDLK_SLASH, kEither, kEither, EHeld::Yes, "help"},
+        {"", SDLK_ESCAPE, kEither, kEither, kEither, "dismiss"},
     };
     return keys;
 }
