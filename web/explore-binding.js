@@ -44,6 +44,8 @@ function bind(module) {
     width: call('vantrel_page_width', 'number', []),
     height: call('vantrel_page_height', 'number', []),
     preview: call('vantrel_page_preview', 'number', ['number']),
+    ticks: call('vantrel_page_ticks', 'string', ['number']),
+    pointerStatus: call('vantrel_page_pointer_status', 'string', ['number', 'number']),
     viewText: call('vantrel_page_view_text', 'string', []),
     readout: call('vantrel_page_readout', 'string', []),
     title: call('vantrel_page_title', 'string', []),

@@ -1,13 +1,14 @@
 // The explorer page's input: the pointer, the fingers, the wheel and the keys on the canvas,
 // turned into calls of the engine's navigation in the picture's pixels. The keys are the engine's
 // key table's (src/page/PageKeys.cpp): it makes the edits of the view itself and names the
-// commands that are the page's, which actions makes; edited follows every call.
+// commands that are the page's, which actions makes; edited follows every call. pointer hears
+// of the pixel under the pointer (over, with null once it has left the canvas).
 
 // One notch of a wheel, as browsers count it in pixels, lines or pages.
 const PIXELS_PER_NOTCH = 100;
 const LINES_PER_NOTCH = 3;
 
-export function listenInput(canvas, boxFrame, engine, edited, actions) {
+export function listenInput(canvas, boxFrame, engine, edited, actions, pointer) {
   // A point of the window as a pixel of the picture, as the desktop maps its window's points.
   function pixelOf(clientX, clientY) {
     const rect = canvas.getBoundingClientRect();
@@ -67,6 +68,7 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
   }
 
   function onPointerMove(event) {
+    pointer.over(pixelOf(event.clientX, event.clientY));
     if (!pointers.has(event.pointerId)) {
       return;
     }
@@ -111,6 +113,7 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
     const perNotch = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? LINES_PER_NOTCH
       : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? 1 : PIXELS_PER_NOTCH;
     const axes = event.shiftKey ? 1 : event.altKey ? 2 : 0;
+    pointer.over(pixelOf(event.clientX, event.clientY));
     engine.wheel(...pixelOf(event.clientX, event.clientY), -delta / perNotch, axes);
     edited();
   }
@@ -134,6 +137,11 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
   canvas.addEventListener('pointerup', onPointerUp);
   canvas.addEventListener('pointercancel', onPointerUp);
   canvas.addEventListener('lostpointercapture', onPointerUp);
+  canvas.addEventListener('pointerleave', event => {
+    if (event.pointerType === 'mouse' && !pointers.has(event.pointerId)) {
+      pointer.over(null);
+    }
+  });
   canvas.addEventListener('wheel', onWheel, {passive: false});
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('contextmenu', event => event.preventDefault());

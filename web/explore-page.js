@@ -4,6 +4,7 @@
 // one gesture gives one view in both. Its modules each do one job: the engine's binding, the
 // drawing, the input, the bar's controls, the history and the PNG's text.
 import {loadEngine, threaded} from './explore-binding.js';
+import {createAxes} from './explore-axes.js';
 import {createControls} from './explore-controls.js';
 import {canvasSize, createDrawing, sayCap} from './explore-drawing.js';
 import {createHistory} from './explore-history.js';
@@ -12,7 +13,8 @@ import {withViewChunk} from './explore-png.js';
 
 const elements = Object.fromEntries(
   ['picture', 'stage', 'bar', 'menu', 'cap', 'readout', 'note', 'box', 'output', 'style',
-   'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save']
+   'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save', 'raxis', 'xaxis',
+   'roffset', 'xoffset', 'status']
     .map(id => [id, document.getElementById(id)]));
 const canvas = elements.picture;
 
@@ -33,13 +35,18 @@ const NOTE_MS = 10000;
 // canvas shows the whole picture of the view, and finishedAt the performance.now() at which the
 // last finished picture was put on it.
 const state = {ready: false, isolated: false, threads: 0, finished: false, finishedAt: null,
-               view: '', note: ''};
+               view: '', note: '', status: ''};
 window.vantrelExplorer = state;
 
 let engine = null;
 let drawing = null;
 let controls = null;
 let pageHistory = null;
+let axes = null;
+// The picture's pixel under the pointer, while it is over the canvas, and what the status line
+// said of it for which view.
+let pointerPixel = null;
+let statusFor = '';
 let pageNote = '';
 let pageNoteEnd = 0;
 // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
@@ -198,6 +205,17 @@ function update() {
   }
 }
 
+// The status line: what the engine says of the pixel under the pointer in the view shown.
+function showStatus() {
+  const key = pointerPixel ? state.view + ' ' + pointerPixel.join(' ') : '';
+  if (key === statusFor) {
+    return;
+  }
+  statusFor = key;
+  elements.status.textContent = pointerPixel ? engine.pointerStatus(...pointerPixel) : '';
+  state.status = elements.status.textContent;
+}
+
 function changed() {
   controls.show();
   update();
@@ -208,6 +226,8 @@ function frame() {
   try {
     drawing.followSize();
     update();
+    axes.follow(state.view);
+    showStatus();
     if (pageNote && performance.now() > pageNoteEnd) {
       if (engine.note() === pageNote) {
         engine.say('');
@@ -240,9 +260,17 @@ function start(bound) {
     paste,
     save,
     help: () => say(engine.help()),
+    axes: () => axes.toggle(),
   };
+  axes = createAxes(elements, canvas, engine);
   controls = createControls(elements, state, engine, edited, actions);
-  listenInput(canvas, elements.box, engine, edited, actions);
+  const pointer = {
+    over(pixel) {
+      pointerPixel = pixel;
+      showStatus();
+    },
+  };
+  listenInput(canvas, elements.box, engine, edited, actions, pointer);
   pageHistory.open();
   state.ready = true;
   canvas.focus();

@@ -2,9 +2,11 @@
 // of the session: C names and plain types, so that the script needs no binding generator. A text
 // returned stays valid until the next call that returns one.
 
+#include "navigation/PointerStatus.h"
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
 #include "picture/CPalette.h"
+#include "view/AxisTicks.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
 
@@ -28,6 +30,17 @@ const char* Text(const std::string& text)
 EZoomAxes Axes(int axes)
 {
     return axes == 1 ? EZoomAxes::ParameterOnly : axes == 2 ? EZoomAxes::StateOnly : EZoomAxes::Both;
+}
+
+// An axis's ticks as lines: the offset label first (an empty line where there is none), then
+// each tick's pixel, a space and its label, in increasing order of value.
+std::string TicksText(const CAxisTicks& axis)
+{
+    std::string text = axis.offset + "\n";
+    for (const CAxisTick& tick : axis.ticks) {
+        text += std::to_string(tick.pixel) + " " + tick.label + "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -219,6 +232,20 @@ EMSCRIPTEN_KEEPALIVE double vantrel_page_preview(int index)
     const std::vector<double> area = gSession->PreviewArea();
     return index >= 0 && index < static_cast<int>(area.size()) ? area[static_cast<std::size_t>(index)]
                                                                : 0;
+}
+
+// The ticks of the view shown, along r (axis 0, pixel columns) or x (axis 1, pixel rows), as
+// TicksText writes them.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_ticks(int axis)
+{
+    const CView& view = gSession->Navigator().View();
+    return Text(TicksText(axis == 0 ? ParameterTicks(view) : StateTicks(view)));
+}
+
+// What the status line says of the picture's pixel under the pointer.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_pointer_status(int column, int row)
+{
+    return Text(PointerStatus(gSession->Navigator().View(), column, row));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_view_text()

@@ -33,6 +33,14 @@ const std::vector<CPageKey>& PageKeys()
         {"Ctrl+V", "V", EHeld::Yes, EHeld::Either, "paste"},
         {"S", "s", EHeld::No, EHeld::No, "save"},
         {"S", "S", EHeld::No, EHeld::No, "save"},
+        {"A", "a", EHeld::No, EHeld::No, "axes"},
+        {"A", "A", EHeld::No, EHeld::No, "axes"},
+        {"O", "o", EHeld::No, EHeld::No, "orbit"},
+        {"O", "O", EHeld::No, EHeld::No, "orbit"},
+        {"< >", "<", EHeld::No, EHeld::No, "pin-left"},
+        {"< >", ">", EHeld::No, EHeld::No, "pin-right"},
+        {"PageDown PageUp", "PageDown", EHeld::No, EHeld::No, "pin-left-10"},
+        {"PageDown PageUp", "PageUp", EHeld::No, EHeld::No, "pin-right-10"},
         {"", "F1", EHeld::Either, EHeld::Either, "help"},
         {"", "?", EHeld::Either, EHeld::Either, "help"},
     };
@@ -53,6 +61,7 @@ std::string PageHelp()
     return HelpText({{"wheel", "", "zoom (Shift r, Alt x)"},
                      {"drag", "", "pan"},
                      {"Shift+drag or right drag", "", "box"},
-                     {"two fingers", "", "pinch"}},
+                     {"two fingers", "", "pinch"},
+                     {"click or tap", "", "pin r"}},
                     PageKeys());
 }
