@@ -27,7 +27,8 @@ export function createAxes(elements, canvas, engine) {
       const at = (pixel + 0.5) * extent / pixels + 'px';
       const mark = document.createElement('div');
       mark.className = 'tick';
-      mark.style[along] = at;
+      // The mark's one CSS pixel is centred on the pixel's middle.
+      mark.style[along] = 'calc(' + at + ' - 0.5px)';
       const words = document.createElement('span');
       words.className = 'label';
       words.style[along] = at;

@@ -2,7 +2,8 @@
 // turned into calls of the engine's navigation in the picture's pixels. The keys are the engine's
 // key table's (src/page/PageKeys.cpp): it makes the edits of the view itself and names the
 // commands that are the page's, which actions makes; edited follows every call. pointer hears
-// of the pixel under the pointer (over, with null once it has left the canvas).
+// of the pixel under the pointer (over, with null once it has left the canvas). A click or a tap,
+// a press let go on its own pixel without a drag, pins its column in the engine's navigation.
 
 // One notch of a wheel, as browsers count it in pixels, lines or pages.
 const PIXELS_PER_NOTCH = 100;

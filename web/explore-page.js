@@ -9,12 +9,14 @@ import {createControls} from './explore-controls.js';
 import {canvasSize, createDrawing, sayCap} from './explore-drawing.js';
 import {createHistory} from './explore-history.js';
 import {listenInput} from './explore-input.js';
+import {createOrbit} from './explore-orbit.js';
 import {withViewChunk} from './explore-png.js';
 
 const elements = Object.fromEntries(
   ['picture', 'stage', 'bar', 'menu', 'cap', 'readout', 'note', 'box', 'output', 'style',
    'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save', 'raxis', 'xaxis',
-   'roffset', 'xoffset', 'status']
+   'roffset', 'xoffset', 'status', 'orbit', 'cobweb', 'series', 'numbers', 'pin', 'copy-orbit',
+   'orbit-csv']
     .map(id => [id, document.getElementById(id)]));
 const canvas = elements.picture;
 
@@ -35,7 +37,8 @@ const NOTE_MS = 10000;
 // canvas shows the whole picture of the view, and finishedAt the performance.now() at which the
 // last finished picture was put on it.
 const state = {ready: false, isolated: false, threads: 0, finished: false, finishedAt: null,
-               view: '', note: '', status: ''};
+               view: '', note: '', status: '', pinned: -1, orbit: '',
+               orbitColumn: -1};
 window.vantrelExplorer = state;
 
 let engine = null;
@@ -43,6 +46,7 @@ let drawing = null;
 let controls = null;
 let pageHistory = null;
 let axes = null;
+let orbit = null;
 // The picture's pixel under the pointer, while it is over the canvas, and what the status line
 // said of it for which view.
 let pointerPixel = null;
@@ -77,6 +81,16 @@ function say(text) {
 }
 
 // --- Saving and copying ----------------------------------------------------------------------
+// A file downloaded under the name.
+function saveBlob(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  say('saved ' + name);
+}
+
 // A PNG of what a canvas shows, with the view's text in it, downloaded under the name.
 function download(source, name, text) {
   source.toBlob(blob => {
@@ -85,13 +99,7 @@ function download(source, name, text) {
       return;
     }
     blob.arrayBuffer().then(buffer => {
-      const png = new Blob([withViewChunk(new Uint8Array(buffer), text)], {type: 'image/png'});
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(png);
-      link.download = name;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      say('saved ' + name);
+      saveBlob(new Blob([withViewChunk(new Uint8Array(buffer), text)], {type: 'image/png'}), name);
     });
   }, 'image/png');
 }
@@ -227,6 +235,7 @@ function frame() {
     drawing.followSize();
     update();
     axes.follow(state.view);
+    orbit.follow(state.view);
     showStatus();
     if (pageNote && performance.now() > pageNoteEnd) {
       if (engine.note() === pageNote) {
@@ -261,12 +270,17 @@ function start(bound) {
     save,
     help: () => say(engine.help()),
     axes: () => axes.toggle(),
+    orbit: () => orbit.toggle(),
   };
   axes = createAxes(elements, canvas, engine);
+  orbit = createOrbit(elements, canvas, engine, state, copy, saveBlob);
+  elements['copy-orbit'].addEventListener('click', () => orbit.copy());
+  elements['orbit-csv'].addEventListener('click', () => orbit.download());
   controls = createControls(elements, state, engine, edited, actions);
   const pointer = {
     over(pixel) {
       pointerPixel = pixel;
+      orbit.pointerAt(pixel ? pixel[0] : -1);
       showStatus();
     },
   };

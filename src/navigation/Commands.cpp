@@ -55,21 +55,28 @@ const std::vector<CCommand>& Commands()
          [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StatesScaled(view, true), atLimit};
          }},
+        {"pin-left", "pin r ±1", nullptr},
+        {"pin-right", "pin r ±1", nullptr},
+        {"pin-far-left", "pin r ±10", nullptr},
+        {"pin-far-right", "pin r ±10", nullptr},
+        {"axes", "axes", nullptr},
+        {"orbit", "orbit", nullptr},
         {"back", "back", nullptr},
         {"forward", "forward", nullptr},
         {"copy", "view text", nullptr},
         {"paste", "view text", nullptr},
         {"save", "save", nullptr},
-        {"axes", "axes", nullptr},
-        {"orbit", "orbit panel", nullptr},
-        {"pin-left", "move the pinned r", nullptr},
-        {"pin-right", "move the pinned r", nullptr},
-        {"pin-left-10", "move the pinned r by 10", nullptr},
-        {"pin-right-10", "move the pinned r by 10", nullptr},
         {"help", "help", nullptr},
         {"dismiss", "close", nullptr},
         {"quit", "quit", nullptr},
     };
+    return commands;
+}
+
+const std::vector<CPinCommand>& PinCommands()
+{
+    static const std::vector<CPinCommand> commands = {
+        {"pin-left", -1}, {"pin-right", 1}, {"pin-far-left", -kPinFarStep}, {"pin-far-right", kPinFarStep}};
     return commands;
 }
 

@@ -12,13 +12,21 @@
 // A command: its name, the words the help says of it (commands with the same words are told
 // together, "[ ] N"), and its edit of the view, given whether the view shown is at the limit of
 // the format. A command without an edit is one that each front end does itself: going back and
-// forward in its history, the clipboard, saving, the axes, the orbit panel and its pinned column,
-// the help and quitting.
+// forward in its history, the clipboard, saving, the help and quitting.
 struct CCommand {
     std::string_view name;
     std::string_view description;
     CViewEdit (*edit)(const CView& view, const CViewLimit& atLimit);
 };
+
+// The commands that move the pinned column (CNavigator::MovePin) by one column or by
+// kPinFarStep, left for a negative count.
+constexpr int kPinFarStep = 10;
+struct CPinCommand {
+    std::string_view name;
+    int columns;
+};
+const std::vector<CPinCommand>& PinCommands();
 
 // Every command, edits first.
 const std::vector<CCommand>& Commands();

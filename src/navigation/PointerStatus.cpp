@@ -1,33 +1,29 @@
 #include "navigation/PointerStatus.h"
 
 #include "number/ExtendedDecimal.h"
-#include "number/ExtendedParts.h"
 #include "view/ViewEdits.h"
-#include "view/ViewTitle.h"
 
 #include <algorithm>
 
-namespace {
-
-int Clamped(int value, int size)
-{
-    return std::min(std::max(value, 0), std::max(size - 1, 0));
-}
-
-}  // namespace
-
 std::string ColumnParameterText(const CView& view, int column)
 {
-    return WriteExtendedDecimal(PartsOf(ParameterOfColumn(view, Clamped(column, view.width))));
+    return WriteExtendedDecimal(PartsOf(ParameterOfColumn(view, std::clamp(column, 0, view.width - 1))));
 }
 
-std::string PointerStatus(const CView& view, int column, int row)
+std::string PointerStatus(const CView& view, int column, int row, int period)
 {
-    const int shown = Clamped(row, view.height);
-    // The row holds the states from its own state down to the next row's; the last row ends at
-    // the range's low end, which it holds too.
-    const CRange states{shown + 1 < view.height ? RowState(view, shown + 1) : view.x.low,
-                        RowState(view, shown)};
-    const auto [low, high] = RangeEnds(states);
-    return "r " + ColumnParameterText(view, column) + " · x " + low + " … " + high;
+    std::string status = "r " + ColumnParameterText(view, column);
+    const int clamped = std::clamp(row, 0, view.height - 1);
+    const std::string top = WriteExtendedDecimal(PartsOf(RowState(view, clamped)));
+    if (clamped + 1 >= view.height) {
+        status += " · x " + top;
+    } else {
+        status += " · x " + WriteExtendedDecimal(PartsOf(RowState(view, clamped + 1))) + " … " + top;
+    }
+    if (period > 0) {
+        status += " · period " + std::to_string(period);
+    } else if (period == 0) {
+        status += " · no cycle";
+    }
+    return status;
 }

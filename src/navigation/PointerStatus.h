@@ -4,12 +4,13 @@
 
 #include <string>
 
-// What the explorer says of the pixel under the pointer, the same in the window and on the page:
-// "r 3.7412 · x 0.5 … 0.502", the r of the column's sample parameter (ParameterOfColumn) as the
-// shortest decimal that reads back as it exactly, so that a user can type it into a view text and
-// get that column's r, and the x the row stands for, from the row's state down to the next row's,
-// written as the title writes a range (RangeEnds). A pixel outside the picture is clamped to it.
-std::string PointerStatus(const CView& view, int column, int row);
+// The status line of the point under the pointer, the same in the window and the page: the r of
+// its column, as the shortest decimal that reads back as that column's sample parameter
+// (ParameterOfColumn) exactly, and the x range of its row, from the state its row starts at
+// (RowState) down to the next row's, "r 3.5012 · x 0.41 … 0.4134". The last row holds x's low end
+// alone. period is the column's period as the front end has it, appended as " · period 4" (or
+// " · no cycle" for 0); a negative period is not known yet and says nothing.
+std::string PointerStatus(const CView& view, int column, int row, int period = -1);
 
-// The r of a column alone, "3.7412": the column's sample parameter as the shortest exact decimal.
+// The r of a column alone, "3.5012", as PointerStatus writes it.
 std::string ColumnParameterText(const CView& view, int column);

@@ -1,5 +1,6 @@
 #include "page/CPageSession.h"
 
+#include "view/ViewEdits.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
 
@@ -40,11 +41,54 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
     return frame;
 }
 
+namespace {
+
+// The time budgetMs from now, within a second.
+std::chrono::steady_clock::time_point DeadlineIn(double budgetMs)
+{
+    return std::chrono::steady_clock::now() +
+           std::chrono::microseconds(static_cast<long long>(std::clamp(budgetMs, 0.0, 1000.0) * 1000));
+}
+
+void AppendRun(std::vector<double>& points, const std::vector<Extended>& states)
+{
+    points.push_back(static_cast<double>(states.size()));
+    for (const Extended& x : states) {
+        points.push_back(ToDouble(x));
+    }
+}
+
+}  // namespace
+
+void CPageSession::RequestOrbit(int column)
+{
+    const CView& view = navigator_.View();
+    if (view.width > 0) {
+        orbits_.Request(view, std::clamp(column, 0, view.width - 1));
+    }
+}
+
+bool CPageSession::RunOrbit(double budgetMs)
+{
+    orbits_.Run(DeadlineIn(budgetMs));
+    return orbits_.Computing();
+}
+
+bool CPageSession::TakeOrbit()
+{
+    if (!orbits_.Take(orbit_)) {
+        return false;
+    }
+    orbitPoints_ = {ToDouble(orbit_.r)};
+    AppendRun(orbitPoints_, orbit_.firstSteps);
+    AppendRun(orbitPoints_, orbit_.plotted);
+    AppendRun(orbitPoints_, orbit_.cycleStates);
+    return true;
+}
+
 bool CPageSession::Compute(double budgetMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::microseconds(static_cast<long long>(
-                              std::clamp(budgetMs, 0.0, 1000.0) * 1000));
+    const auto deadline = DeadlineIn(budgetMs);
     bool left = false;
     if (workers_ == 0 && navigator_.View() == renderer_.View() && !renderer_.IsFinished()) {
         renderer_.Run(deadline);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
+#include "engine/OrbitSummary.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "view/CView.h"
@@ -77,6 +79,18 @@ public:
     // The threads that compute the pictures: the workers, or the caller's alone.
     int Threads() const { return workers_ > 0 ? workers_ : 1; }
 
+    // The orbit panel: the summary of a column of the view shown, asked for anew whenever the
+    // column or the view changes, computed on the calling thread for up to budgetMs at a time
+    // between frames, so that a long orbit never stalls the page; true while it computes.
+    void RequestOrbit(int column);
+    bool RunOrbit(double budgetMs);
+    // Takes the newest summary once it is finished, once: the panel then draws it.
+    bool TakeOrbit();
+    const COrbitSummary& Orbit() const { return orbit_; }
+    // The summary's states as doubles for the panel's drawing: r, then the count and the values
+    // of its first steps, of its plotted states and of its cycle's states.
+    const std::vector<double>& OrbitPoints() const { return orbitPoints_; }
+
 private:
     // The members in the order of their sizes, largest first, so that they pack tightly.
     CNavigator navigator_;
@@ -90,6 +104,9 @@ private:
     CRenderer saver_{0};
     CView savedView_;
     CPicturePixels saved_;
+    COrbitWorker orbits_{false};
+    COrbitSummary orbit_;
+    std::vector<double> orbitPoints_;
     const int workers_;
     // What the finished picture's counts say of it.
     EPictureNote pictureNote_ = EPictureNote::None;

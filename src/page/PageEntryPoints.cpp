@@ -2,6 +2,7 @@
 // of the session: C names and plain types, so that the script needs no binding generator. A text
 // returned stays valid until the next call that returns one.
 
+#include "engine/OrbitCsv.h"
 #include "navigation/PointerStatus.h"
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
@@ -246,6 +247,67 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_page_ticks(int axis)
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_pointer_status(int column, int row)
 {
     return Text(PointerStatus(gSession->Navigator().View(), column, row));
+}
+
+// The column a click, a tap or the pin's keys pinned, or -1 while none is.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_pinned()
+{
+    return gSession->Navigator().PinnedColumn();
+}
+
+// The orbit panel's summary of a column of the view shown: asked for, computed for up to
+// budgetMs at a time (1 while it computes), and taken once finished (1 once for each).
+EMSCRIPTEN_KEEPALIVE void vantrel_page_orbit_request(int column)
+{
+    gSession->RequestOrbit(column);
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_run(double budgetMs)
+{
+    return gSession->RunOrbit(budgetMs) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_take()
+{
+    return gSession->TakeOrbit() ? 1 : 0;
+}
+
+// The column of the summary taken last, its panel's lines, one a line, and its CSV, as
+// vantrel-explore --orbit prints it, with a file name for it.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_shown_column()
+{
+    return gSession->Orbit().column;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_lines()
+{
+    std::string lines;
+    for (const std::string& line : gSession->Orbit().lines) {
+        lines.append(line).append("\n");
+    }
+    return Text(lines);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_csv()
+{
+    return Text(OrbitCsv(gSession->Orbit()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_file_name()
+{
+    return Text("vantrel-orbit-r" + gSession->Orbit().rText + ".csv");
+}
+
+// The summary's states as doubles for drawing (CPageSession::OrbitPoints): where they lie in
+// the module's memory, and how many there are.
+EMSCRIPTEN_KEEPALIVE const double* vantrel_page_orbit_points()
+{
+    return gSession->OrbitPoints().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_point_count()
+{
+    return static_cast<int>(gSession->OrbitPoints().size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_view_text()

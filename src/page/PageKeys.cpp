@@ -37,10 +37,11 @@ const std::vector<CPageKey>& PageKeys()
         {"A", "A", EHeld::No, EHeld::No, "axes"},
         {"O", "o", EHeld::No, EHeld::No, "orbit"},
         {"O", "O", EHeld::No, EHeld::No, "orbit"},
-        {"< >", "<", EHeld::No, EHeld::No, "pin-left"},
-        {"< >", ">", EHeld::No, EHeld::No, "pin-right"},
-        {"PageDown PageUp", "PageDown", EHeld::No, EHeld::No, "pin-left-10"},
-        {"PageDown PageUp", "PageUp", EHeld::No, EHeld::No, "pin-right-10"},
+        // Shift gives J and K their capitals, which the browser names as keys of their own.
+        {"J K", "j", EHeld::No, EHeld::No, "pin-left"},
+        {"J K", "k", EHeld::No, EHeld::No, "pin-right"},
+        {"Shift+J K", "J", EHeld::No, EHeld::No, "pin-far-left"},
+        {"Shift+J K", "K", EHeld::No, EHeld::No, "pin-far-right"},
         {"", "F1", EHeld::Either, EHeld::Either, "help"},
         {"", "?", EHeld::Either, EHeld::Either, "help"},
     };
