@@ -76,16 +76,15 @@ CSoftExtended As<CSoftExtended>(const Extended& value)
     return CSoftExtended(parts.significand, parts.exponent);
 }
 
-// A whole frame of the view counted by the kernel alone, kChains sample columns per call, as the
+// A whole frame of the view counted by the kernel alone, kChains orbits side by side, as the
 // renderer does it on one thread but without its pool: the sample parameters are formed once,
-// before the timing, and the counts go column by column into one buffer with a spare column for
-// the chains beyond the last sample.
+// before the timing, and the counts go column by column into one buffer. With ERepeats::Compute
+// every state of every orbit is computed, as before the kernel skipped what repeats.
 template <typename Number, int kChains, typename RowOf = CTruncatedRow>
-void KernelFrame(benchmark::State& state, const CView& view)
+void KernelFrame(benchmark::State& state, const CView& view, ERepeats repeats = ERepeats::Skip)
 {
     UseExtendedPrecision();
     const long sampleCount = view.SampleCount();
-    const int samples = view.SamplesPerColumn();
     std::vector<Number> r(static_cast<std::size_t>(sampleCount));
     for (long j = 0; j < sampleCount; ++j) {
         r[static_cast<std::size_t>(j)] =
@@ -93,25 +92,22 @@ void KernelFrame(benchmark::State& state, const CView& view)
     }
     const CRowMap<Number> rows(As<Number>(view.x.low), As<Number>(view.x.high), view.height);
     const auto height = static_cast<std::size_t>(view.height);
-    std::vector<std::uint32_t> counts((static_cast<std::size_t>(view.width) + 1) * height);
-    std::uint32_t* const spare = counts.data() + static_cast<std::size_t>(view.width) * height;
-    const auto always = [] { return true; };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(view.width) * height);
+    std::vector<COrbitCycle> cycles(static_cast<std::size_t>(view.width));
+    CSampleBatch<Number> batch;
+    batch.parameters = r.data();
+    batch.count = sampleCount;
+    batch.samplesPerColumn = view.SamplesPerColumn();
+    batch.counts = counts.data();
+    batch.height = view.height;
+    batch.cycles = cycles.data();
+    batch.rows = &rows;
+    batch.steps = view.steps;
+    batch.states = view.states;
     for ([[maybe_unused]] auto _ : state) {
         std::fill(counts.begin(), counts.end(), 0u);
-        for (long group = 0; group < sampleCount; group += kChains) {
-            Number chainR[kChains];
-            std::uint32_t* chainCounts[kChains];
-            for (int k = 0; k < kChains; ++k) {
-                const long sample = std::min(group + k, sampleCount - 1);
-                chainR[k] = r[static_cast<std::size_t>(sample)];
-                chainCounts[k] = group + k < sampleCount
-                                     ? counts.data() + static_cast<std::size_t>(sample / samples) *
-                                                           height
-                                     : spare;
-            }
-            CountChains<Number, kChains>(chainR, rows, view.steps, view.states, chainCounts,
-                                         always, RowOf());
-        }
+        CSampleChains<Number, kChains, RowOf> chains(batch, repeats);
+        chains.Run([] { return true; });
         benchmark::DoNotOptimize(counts.data());
         benchmark::ClobberMemory();
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Extended.h"
+#include "OrbitCycle.h"
 #include "SoftExtended.h"
 #include "SoftLogisticStep.h"
 #include "ViewArithmetic.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -176,55 +179,255 @@ inline void StepChains<long double, 5>(long double (&x)[5], const long double (&
 }
 #endif
 
-// How many steps of the transient the kernel takes between two looks at whether its render is
-// still wanted: a cancelled render stops within about ten microseconds.
-constexpr int kStepsBetweenChecks = 2048;
+// The steps the kernel takes between two looks at whether its work is still wanted: a cancelled
+// render stops, and a slice of work on a page's only thread ends, within about ten microseconds
+// natively, whatever the view.
+constexpr long kStepsBetweenChecks = 2048;
 
-// The hit counts of kChains sample columns, computed side by side: one orbit waits about eleven
-// cycles for each step's result, while independent orbits interleaved keep the floating-point
-// unit's pipeline full. Every orbit still rounds exactly as it would alone. counts[k] is the
-// column of counts, one per row, that chain k adds its plotted states to. Returns false, leaving
-// the counts partly added to, when stillWanted() said no.
-template <typename Number, int kChains, typename StillWanted, typename RowOf = CTruncatedRow>
-bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int steps, int states,
-                 std::uint32_t* const (&counts)[kChains], StillWanted stillWanted,
-                 RowOf rowOf = RowOf())
-{
-    const Number one(1.0f);
-    Number x[kChains];
-#pragma GCC unroll 8
-    for (int k = 0; k < kChains; ++k) {
-        x[k] = Number(0.5f);
-    }
-    for (int done = 0; done < steps;) {
-        const int chunk = steps - done < kStepsBetweenChecks ? steps - done : kStepsBetweenChecks;
-        StepChains<Number, kChains>(x, r, chunk);
-        done += chunk;
-        if (!stillWanted()) {
-            return false;
+// The samples one kernel computes, and where their results go. Consecutive samples share a pixel
+// column, samplesPerColumn of them; sample 0 is the first of column 0.
+template <typename Number>
+struct CSampleBatch {
+    const Number* parameters = nullptr;
+    long count = 0;
+    int samplesPerColumn = 1;
+    // Column c's hit counts, one per row from the top, at counts + c * height.
+    std::uint32_t* counts = nullptr;
+    int height = 0;
+    // Column c's cycle: the one of its first sample.
+    COrbitCycle* cycles = nullptr;
+    const CRowMap<Number>* rows = nullptr;
+    // The steps from 1/2 before the first plotted state, and the plotted states.
+    long steps = 0;
+    long states = 0;
+};
+
+// Whether the kernel looks for each orbit's cycle and, once it knows it, takes the rest of the
+// orbit from it; without, every state is computed, as a benchmark compares.
+enum class ERepeats { Skip, Compute };
+
+// The hit counts of a batch of samples, computed kChains orbits side by side: one orbit waits
+// about eleven cycles for each step's result, while independent orbits interleaved keep the
+// floating-point unit's pipeline full. Every orbit still rounds exactly as it would alone.
+//
+// Each orbit's cycle is searched as OrbitCycle searches it. Once a cycle of length L is found
+// at step f, the state after any later step s is the one after f + (s - f) mod L: the orbit is
+// moved on by a whole number of cycles to just before its first plotted state, and only its
+// first L plotted states are computed, each counted as often as it recurs among the plotted
+// ones. The counts are exactly those of the whole orbit. A chain whose orbit is done takes the
+// next sample at once, so that the orbits side by side never wait for the slowest.
+//
+// Run computes until the batch is done or stillWanted() says no; the work so far is kept, and
+// the next call goes on from it.
+template <typename Number, int kChains, typename RowOf = CTruncatedRow>
+class CSampleChains {
+public:
+    explicit CSampleChains(const CSampleBatch<Number>& batch, ERepeats repeats = ERepeats::Skip)
+        : batch_(batch), repeats_(repeats)
+    {
+        for (int k = 0; k < kChains; ++k) {
+            x_[k] = Number(0.5f);
+            r_[k] = batch.count > 0 ? batch.parameters[0] : Number(0.5f);
         }
     }
-    // Each plotted state is one step after the one before: one orbit passes through them all.
-    for (int state = 0; state < states; ++state) {
-        if (state > 0) {
-            if constexpr (std::is_same<Number, CSoftExtended>::value) {
-                StepSoftChains<kChains>(x, r, 1);
+
+    // Whether every sample is done.
+    template <typename StillWanted>
+    bool Run(StillWanted stillWanted)
+    {
+        const long firstPlotted = batch_.steps;
+        for (;;) {
+            int active = 0;
+            for (int k = 0; k < kChains; ++k) {
+                if (chains_[k].sample < 0 && next_ < batch_.count) {
+                    Begin(k, next_++);
+                }
+                active += chains_[k].sample >= 0 ? 1 : 0;
+            }
+            if (active == 0) {
+                return true;
+            }
+            // The steps every active orbit can take before its next event: a look of the search,
+            // its first plotted state, its last state, the end of its states of one weight; one
+            // at a time while it follows its cycle around.
+            long chunk = kCycleCheckSpacing;
+            bool counting = false;
+            for (int k = 0; k < kChains; ++k) {
+                const CChain& chain = chains_[k];
+                if (chain.sample < 0) {
+                    continue;
+                }
+                long room = chain.last - chain.position;
+                if (chain.phase == EPhase::Around) {
+                    room = 1;
+                } else if (chain.phase == EPhase::Looking) {
+                    room = std::min(room, kCycleCheckSpacing - chain.position % kCycleCheckSpacing);
+                }
+                if (chain.position < firstPlotted - 1) {
+                    room = std::min(room, firstPlotted - 1 - chain.position);
+                } else {
+                    counting = true;
+                }
+                if (chain.position < chain.heavyUntil) {
+                    room = std::min(room, chain.heavyUntil - chain.position);
+                }
+                chunk = std::min(chunk, room);
+            }
+            if (counting) {
+                CountChunk(chunk);
             } else {
-#pragma GCC unroll 8
-                for (int k = 0; k < kChains; ++k) {
-                    x[k] = (x[k] * r[k]) * (one - x[k]);
+                StepChains<Number, kChains>(x_, r_, static_cast<int>(chunk));
+            }
+            for (int k = 0; k < kChains; ++k) {
+                if (chains_[k].sample >= 0) {
+                    chains_[k].position += chunk;
+                    Arrive(k);
+                }
+            }
+            sinceCheck_ += chunk;
+            if (sinceCheck_ >= kStepsBetweenChecks) {
+                sinceCheck_ = 0;
+                if (!stillWanted()) {
+                    return false;
                 }
             }
         }
-#pragma GCC unroll 8
-        for (int k = 0; k < kChains; ++k) {
-            if (rows.low <= x[k] && x[k] <= rows.high) {
-                ++counts[k][rowOf((rows.high - x[k]) * rows.scale)];
-            }
+    }
+
+private:
+    // Searching for the cycle, following the orbit around from a state found on it, or knowing
+    // the cycle (or not searching).
+    enum class EPhase { Looking, Around, Known };
+
+    struct CChain {
+        long sample = -1;
+        // The steps taken: x_ holds the state after them.
+        long position = 0;
+        // The position of the last state the orbit needs.
+        long last = 0;
+        // Plotted states up to this position count weight times, later ones weight - 1.
+        long heavyUntil = LONG_MAX;
+        std::uint32_t weight = 1;
+        EPhase phase = EPhase::Looking;
+        long aroundFrom = 0;
+        Number onCycle{};
+        CCycleSearch<Number> search;
+        std::uint32_t* counts = nullptr;
+    };
+
+    CSampleBatch<Number> batch_;
+    ERepeats repeats_;
+    long next_ = 0;
+    long sinceCheck_ = 0;
+    Number x_[kChains];
+    Number r_[kChains];
+    CChain chains_[kChains];
+
+    void Begin(int k, long sample)
+    {
+        CChain& chain = chains_[k];
+        chain = CChain();
+        chain.sample = sample;
+        chain.last = batch_.steps + batch_.states - 1;
+        chain.phase = repeats_ == ERepeats::Skip ? EPhase::Looking : EPhase::Known;
+        chain.counts = batch_.counts + static_cast<std::size_t>(sample / batch_.samplesPerColumn) *
+                                           static_cast<std::size_t>(batch_.height);
+        x_[k] = Number(0.5f);
+        r_[k] = batch_.parameters[sample];
+        chain.search.Restart(x_[k]);
+        if (batch_.steps == 0) {
+            Count(k, 1);
         }
-        if (state % kStepsBetweenChecks == kStepsBetweenChecks - 1 && !stillWanted()) {
-            return false;
+        if (chain.last <= 0) {
+            chain.sample = -1;
         }
     }
-    return true;
-}
+
+    void Count(int k, std::uint32_t weight)
+    {
+        const CRowMap<Number>& rows = *batch_.rows;
+        if (rows.low <= x_[k] && x_[k] <= rows.high) {
+            chains_[k].counts[RowOf()((rows.high - x_[k]) * rows.scale)] += weight;
+        }
+    }
+
+    // Steps every orbit chunk times, counting the plotted states of those past their transient.
+    void CountChunk(long chunk)
+    {
+        std::uint32_t weight[kChains];
+        for (int k = 0; k < kChains; ++k) {
+            const CChain& chain = chains_[k];
+            const bool counts = chain.sample >= 0 && chain.position >= batch_.steps - 1;
+            weight[k] = !counts ? 0 : chain.position < chain.heavyUntil ? chain.weight
+                                                                         : chain.weight - 1;
+        }
+        const Number one(1.0f);
+        for (long step = 0; step < chunk; ++step) {
+            if constexpr (std::is_same<Number, CSoftExtended>::value) {
+                StepSoftChains<kChains>(x_, r_, 1);
+            } else {
+#pragma GCC unroll 8
+                for (int k = 0; k < kChains; ++k) {
+                    x_[k] = (x_[k] * r_[k]) * (one - x_[k]);
+                }
+            }
+#pragma GCC unroll 8
+            for (int k = 0; k < kChains; ++k) {
+                if (weight[k] != 0) {
+                    Count(k, weight[k]);
+                }
+            }
+        }
+    }
+
+    // What happens at the orbit's new position: the search's look, the end of a way around the
+    // cycle, the end of the orbit.
+    void Arrive(int k)
+    {
+        CChain& chain = chains_[k];
+        if (chain.phase == EPhase::Around) {
+            if (x_[k] == chain.onCycle) {
+                Known(k, chain.position - chain.aroundFrom);
+            }
+        } else if (chain.phase == EPhase::Looking &&
+                   chain.position % kCycleCheckSpacing == 0 && chain.search.Repeats(x_[k])) {
+            chain.phase = EPhase::Around;
+            chain.aroundFrom = chain.position;
+            chain.onCycle = x_[k];
+        }
+        if (chain.position >= chain.last) {
+            chain.sample = -1;
+        }
+    }
+
+    // The orbit's cycle of this length, found at its position: the rest of its states follow.
+    void Known(int k, long length)
+    {
+        CChain& chain = chains_[k];
+        chain.phase = EPhase::Known;
+        if (chain.sample % batch_.samplesPerColumn == 0) {
+            batch_.cycles[chain.sample / batch_.samplesPerColumn] = {
+                length, CyclePeriod(x_[k], r_[k], length), chain.position};
+        }
+        const long end = batch_.steps + batch_.states - 1;
+        const long found = chain.position;
+        long firstLeft = found + 1;
+        if (firstLeft < batch_.steps) {
+            // Whole cycles on, to the last position before the plotted states that the state
+            // after `found` steps holds.
+            chain.position = found + (batch_.steps - 1 - found) / length * length;
+            firstLeft = batch_.steps;
+        }
+        if (firstLeft > end) {
+            chain.last = chain.position;
+            return;
+        }
+        // The plotted states left recur every length steps: the first `length` of them hold all
+        // their values, the state at s counting once for each of s, s + length, ... up to end.
+        const long left = end - firstLeft + 1;
+        const long weight = (left - 1) / length + 1;
+        chain.last = firstLeft + std::min(left, length) - 1;
+        chain.weight = static_cast<std::uint32_t>(weight);
+        chain.heavyUntil = end - (weight - 1) * length;
+    }
+};
