@@ -79,6 +79,20 @@ private:
                       std::string& fault) const;
 };
 
+// The exact cycle of the orbit x(0) = 1/2, x(i + 1) = (x(i) * r) * (1 - x(i)) in the x87
+// extended format, each operation rounded by MPFR at 64 bits: start is the first step whose state
+// recurs, length the steps until it does, both 0 when no state repeats within `steps` steps.
+// Every state is kept in a table, so that the cycle is found by another method than the
+// explorer's. period is the smallest divisor p of length such that every state of the cycle and
+// the one p steps after it differ by at most 2^toleranceExponent, the difference rounded at 64
+// bits; 0 without a cycle.
+struct MpfrCycle {
+    long start = 0;
+    long length = 0;
+    long period = 0;
+};
+MpfrCycle MpfrOrbitCycle(const ExtendedBits& r, long steps, long toleranceExponent);
+
 // A plain decimal text (digits with at most one point, then an optional exponent such as e-5; no
 // sign, no spaces) read as the nearest value of the format of the given precision, 64 or 53, as
 // the x87 extended format holds it. Throws std::invalid_argument with a one-line message for any

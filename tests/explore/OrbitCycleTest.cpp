@@ -1,0 +1,136 @@
+// The exact cycle and the period of an orbit, in the x87 unit and in the software model, against
+// GNU MPFR's orbit with every state kept in a table, which finds the cycle by another method; and
+// the cycles a rendered view gives for its columns against MPFR's orbits of the same parameters.
+#include "ExtendedBitsOf.h"
+#include "MpfrView.h"
+#include "engine/CRenderer.h"
+#include "engine/OrbitCycle.h"
+#include "number/FloatingPointControl.h"
+#include "number/SoftExtended.h"
+#include "view/ViewText.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The step on which the explorer's search finds a cycle that starts at step mu and has length
+// lambda: Brent's method over the states every C = kCycleCheckSpacing steps, y(j) = x(j * C),
+// compares the state it keeps, y(2^k - 1), with y(2^k) to y(2^(k + 1) - 1). y repeats every
+// lambda / gcd(lambda, C) looks once it is on the cycle, so the first match is with the first
+// kept state on the cycle whose round reaches that far; the orbit then goes once around.
+long FoundAt(const MpfrCycle& cycle)
+{
+    const long spacing = kCycleCheckSpacing;
+    const long looks = cycle.length / std::gcd(cycle.length, spacing);
+    long reach = 1;
+    while ((reach - 1) * spacing < cycle.start || reach < looks) {
+        reach *= 2;
+    }
+    return (reach - 1 + looks) * spacing + cycle.length;
+}
+
+// What the explorer should say of the orbit within `steps` steps, from MPFR's cycle.
+COrbitCycle Expected(const MpfrCycle& cycle, long steps)
+{
+    if (cycle.length == 0 || FoundAt(cycle) > steps) {
+        return {};
+    }
+    return {cycle.length, cycle.period, FoundAt(cycle)};
+}
+
+::testing::AssertionResult SameCycle(const COrbitCycle& expected, const COrbitCycle& actual)
+{
+    if (expected == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "expected length " << expected.length << ", period " << expected.period
+           << ", found at " << expected.foundAt << "; got length " << actual.length
+           << ", period " << actual.period << ", found at " << actual.foundAt;
+}
+
+struct CCycleCase {
+    const char* r;
+    long steps;
+    // What the format's orbit does: its exact cycle and the period within the tolerance.
+    long length;
+    long period;
+};
+
+// Near a period doubling the format's cycle is twice the map's, its states p apart differing in
+// their last bits; r = 3.0001 reaches its cycle only after a long transient; r = 4 goes 1/2, 1,
+// 0, 0, ...; a chaotic orbit does not repeat in a million steps.
+TEST(OrbitCycleTest, TheCycleAndThePeriodAreMpfrsAndFoundWhereTheSearchLooks)
+{
+    const std::vector<CCycleCase> cases = {
+        {"2.5", 100000, 2, 1},    {"2.9", 100000, 2, 1},    {"2.99", 100000, 2, 1},
+        {"3.2", 100000, 2, 2},    {"3.5", 100000, 4, 4},    {"3.55", 100000, 8, 8},
+        {"3.566", 100000, 16, 16}, {"3.83", 100000, 3, 3},  {"3.74", 100000, 10, 5},
+        {"3.63", 100000, 12, 6},  {"3.0001", 1000000, 2, 2}, {"4", 1000, 1, 1},
+        {"3.9", 1000000, 0, 0},
+    };
+    UseExtendedPrecision();
+    for (const CCycleCase& c : cases) {
+        SCOPED_TRACE(std::string("r = ") + c.r);
+        const ExtendedBits r = MpfrReadDecimal(c.r);
+        const MpfrCycle mpfr = MpfrOrbitCycle(r, c.steps, kPeriodToleranceExponent);
+        EXPECT_EQ(mpfr.length, c.length);
+        EXPECT_EQ(mpfr.period, c.period);
+        const COrbitCycle expected = Expected(mpfr, c.steps);
+        EXPECT_EQ(expected.Found(), c.length > 0);
+        const CSoftExtended soft(r.significand, static_cast<int>(r.exponent));
+        EXPECT_TRUE(SameCycle(expected, OrbitCycle(soft, c.steps))) << "software model";
+#if VANTREL_LONG_DOUBLE_IS_X87
+        EXPECT_TRUE(SameCycle(expected, OrbitCycle(X87Value(soft), c.steps))) << "x87";
+#endif
+        // One step fewer than the search needs, and the cycle is not found.
+        if (expected.Found()) {
+            EXPECT_FALSE(OrbitCycle(soft, expected.foundAt - 1).Found());
+        }
+    }
+}
+
+// Every column's cycle, its first sample's, as the renderer gives it for a finished view: in the
+// points style, and in the density style, where the first of each column's samples counts.
+TEST(OrbitCycleTest, ARenderedViewGivesEachColumnsCycleAsMpfrsOrbitHasIt)
+{
+    struct CViewCase {
+        const char* text;
+        MpfrViewInputs inputs;
+    };
+    const std::vector<CViewCase> cases = {
+        {"r=2.9:4&n=3000&m=150", {"2.9", "4", "0", "1", 96, 20, 3000, 150, 1}},
+        {"r=3.82:3.86&style=density&s=3&n=2000&m=400", {"3.82", "3.86", "0", "1", 40, 20, 2000, 400, 3}},
+    };
+    CRenderer renderer(3);
+    for (const CViewCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CView view;
+        std::string error;
+        ASSERT_TRUE(ParseViewText(c.text, c.inputs.width, c.inputs.height, view, error)) << error;
+        renderer.Start(view);
+        renderer.Wait();
+        ASSERT_TRUE(renderer.IsFinished());
+        const CMpfrView reference(c.inputs);
+        const long steps = c.inputs.steps + c.inputs.states - 1;
+        int found = 0;
+        for (int column = 0; column < view.width; ++column) {
+            const MpfrCycle mpfr = MpfrOrbitCycle(
+                reference.SampleParameter(static_cast<long>(column) * c.inputs.samples), steps,
+                kPeriodToleranceExponent);
+            const COrbitCycle expected = Expected(mpfr, steps);
+            found += expected.Found() ? 1 : 0;
+            EXPECT_TRUE(SameCycle(expected, renderer.Cycles()[static_cast<std::size_t>(column)]))
+                << "column " << column;
+        }
+        // The views hold both columns with a cycle and columns without.
+        EXPECT_GT(found, 0);
+        EXPECT_LT(found, view.width);
+    }
+}
+
+}  // namespace
