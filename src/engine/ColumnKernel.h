@@ -210,12 +210,15 @@ enum class ERepeats { Skip, Compute };
 // about eleven cycles for each step's result, while independent orbits interleaved keep the
 // floating-point unit's pipeline full. Every orbit still rounds exactly as it would alone.
 //
-// Each orbit's cycle is searched as OrbitCycle searches it. Once a cycle of length L is found
-// at step f, the state after any later step s is the one after f + (s - f) mod L: the orbit is
-// moved on by a whole number of cycles to just before its first plotted state, and only its
-// first L plotted states are computed, each counted as often as it recurs among the plotted
-// ones. The counts are exactly those of the whole orbit. A chain whose orbit is done takes the
-// next sample at once, so that the orbits side by side never wait for the slowest.
+// Each orbit's cycle is searched as OrbitCycle searches it. When the search's look finds a state
+// on the cycle, after step p, the orbit is followed around once on its own: back at that state
+// after L more steps, the cycle of length L is known, and the state after any later step s is
+// the one after p + (s - p) mod L. Only the first L of the plotted states left are computed then,
+// each counted as often as it recurs among them. The counts are exactly those of the whole
+// orbit. A chain whose orbit is done takes the next sample, so that the orbits side by side do
+// not wait for the slowest; the new orbit starts when the others' steps are a multiple of the
+// search's spacing, so that their looks fall on the same step and the steps between them are
+// taken side by side in one call.
 //
 // Run computes until the batch is done or stillWanted() says no; the work so far is kept, and
 // the next call goes on from it.
@@ -235,56 +238,85 @@ public:
     template <typename StillWanted>
     bool Run(StillWanted stillWanted)
     {
-        const long firstPlotted = batch_.steps;
+        const long lastTransient = batch_.steps - 1;
         for (;;) {
-            int active = 0;
+            // The orbits followed on their own go on, a bounded number of steps each.
             for (int k = 0; k < kChains; ++k) {
-                if (chains_[k].sample < 0 && next_ < batch_.count) {
+                if (chains_[k].phase == EPhase::Around || chains_[k].phase == EPhase::Rest) {
+                    sinceCheck_ += Alone(k);
+                }
+            }
+            int stepping = 0;
+            for (int k = 0; k < kChains; ++k) {
+                stepping += chains_[k].phase == EPhase::Looking || chains_[k].phase == EPhase::Plain;
+            }
+            for (int k = 0; k < kChains && next_ < batch_.count; ++k) {
+                if (chains_[k].phase == EPhase::Idle &&
+                    (stepping == 0 || (clock_ - phase_) % kCycleCheckSpacing == 0)) {
+                    if (stepping++ == 0) {
+                        phase_ = clock_ % kCycleCheckSpacing;
+                    }
                     Begin(k, next_++);
                 }
-                active += chains_[k].sample >= 0 ? 1 : 0;
             }
-            if (active == 0) {
-                return true;
-            }
-            // The steps every active orbit can take before its next event: a look of the search,
-            // its first plotted state, its last state, the end of its states of one weight; one
-            // at a time while it follows its cycle around.
-            long chunk = kCycleCheckSpacing;
-            bool counting = false;
-            for (int k = 0; k < kChains; ++k) {
-                const CChain& chain = chains_[k];
-                if (chain.sample < 0) {
-                    continue;
+            if (stepping == 0) {
+                bool alone = false;
+                for (const CChain& chain : chains_) {
+                    alone = alone || chain.phase != EPhase::Idle;
                 }
-                long room = chain.last - chain.position;
-                if (chain.phase == EPhase::Around) {
-                    room = 1;
-                } else if (chain.phase == EPhase::Looking) {
-                    room = std::min(room, kCycleCheckSpacing - chain.position % kCycleCheckSpacing);
+                if (!alone && next_ >= batch_.count) {
+                    return true;
                 }
-                if (chain.position < firstPlotted - 1) {
-                    room = std::min(room, firstPlotted - 1 - chain.position);
-                } else {
-                    counting = true;
-                }
-                if (chain.position < chain.heavyUntil) {
-                    room = std::min(room, chain.heavyUntil - chain.position);
-                }
-                chunk = std::min(chunk, room);
-            }
-            if (counting) {
-                CountChunk(chunk);
             } else {
-                StepChains<Number, kChains>(x_, r_, static_cast<int>(chunk));
-            }
-            for (int k = 0; k < kChains; ++k) {
-                if (chains_[k].sample >= 0) {
-                    chains_[k].position += chunk;
-                    Arrive(k);
+                // The steps every orbit side by side can take before its next event: a look of
+                // the search, its first plotted state, its last state; or before a waiting chain
+                // can take a new orbit.
+                long chunk = kStepsBetweenChecks;
+                bool counting = false;
+                bool waiting = false;
+                for (int k = 0; k < kChains; ++k) {
+                    const CChain& chain = chains_[k];
+                    if (chain.phase == EPhase::Idle) {
+                        waiting = true;
+                        continue;
+                    }
+                    if (chain.phase != EPhase::Looking && chain.phase != EPhase::Plain) {
+                        continue;
+                    }
+                    long room = chain.last - chain.position;
+                    if (chain.position < lastTransient) {
+                        room = std::min(room, lastTransient - chain.position);
+                    } else {
+                        counting = true;
+                    }
+                    chunk = std::min(chunk, room);
+                }
+                if (waiting && next_ < batch_.count) {
+                    chunk = std::min(chunk, kCycleCheckSpacing -
+                                                (clock_ - phase_) % kCycleCheckSpacing);
+                }
+                // The looks: all orbits that search started on the same step of the spacing.
+                for (const CChain& chain : chains_) {
+                    if (chain.phase == EPhase::Looking) {
+                        chunk = std::min(chunk, kCycleCheckSpacing -
+                                                    chain.position % kCycleCheckSpacing);
+                        break;
+                    }
+                }
+                if (counting) {
+                    CountChunk(chunk);
+                } else {
+                    StepChains<Number, kChains>(x_, r_, static_cast<int>(chunk));
+                }
+                clock_ += chunk;
+                sinceCheck_ += chunk;
+                for (int k = 0; k < kChains; ++k) {
+                    if (chains_[k].phase == EPhase::Looking || chains_[k].phase == EPhase::Plain) {
+                        chains_[k].position += chunk;
+                        Arrive(k);
+                    }
                 }
             }
-            sinceCheck_ += chunk;
             if (sinceCheck_ >= kStepsBetweenChecks) {
                 sinceCheck_ = 0;
                 if (!stillWanted()) {
@@ -295,23 +327,31 @@ public:
     }
 
 private:
-    // Searching for the cycle, following the orbit around from a state found on it, or knowing
-    // the cycle (or not searching).
-    enum class EPhase { Looking, Around, Known };
+    // Waiting for an orbit; stepped side by side, searching for its cycle or not; following its
+    // cycle around on its own; counting the rest of its states from the cycle on its own.
+    enum class EPhase { Idle, Looking, Plain, Around, Rest };
 
     struct CChain {
+        EPhase phase = EPhase::Idle;
         long sample = -1;
-        // The steps taken: x_ holds the state after them.
+        // The steps taken: x_ holds the state after them, or onCycle while the orbit is followed
+        // on its own.
         long position = 0;
         // The position of the last state the orbit needs.
         long last = 0;
-        // Plotted states up to this position count weight times, later ones weight - 1.
-        long heavyUntil = LONG_MAX;
-        std::uint32_t weight = 1;
-        EPhase phase = EPhase::Looking;
-        long aroundFrom = 0;
-        Number onCycle{};
         CCycleSearch<Number> search;
+        // The state on the cycle that the search found, after `position` steps, and the orbit
+        // followed on from it: alone after aloneSteps more steps.
+        Number onCycle{};
+        Number alone{};
+        long aloneSteps = 0;
+        long length = 0;
+        // The rest of the plotted states: the first one's position and the steps to it left,
+        // then how many of them to count and how many are counted.
+        long firstLeft = 0;
+        long toFirst = 0;
+        long toCount = 0;
+        long counted = 0;
         std::uint32_t* counts = nullptr;
     };
 
@@ -319,6 +359,10 @@ private:
     ERepeats repeats_;
     long next_ = 0;
     long sinceCheck_ = 0;
+    // The steps taken side by side, and their count modulo the search's spacing when the orbits
+    // that search now started.
+    long clock_ = 0;
+    long phase_ = 0;
     Number x_[kChains];
     Number r_[kChains];
     CChain chains_[kChains];
@@ -327,107 +371,153 @@ private:
     {
         CChain& chain = chains_[k];
         chain = CChain();
+        chain.phase = repeats_ == ERepeats::Skip ? EPhase::Looking : EPhase::Plain;
         chain.sample = sample;
         chain.last = batch_.steps + batch_.states - 1;
-        chain.phase = repeats_ == ERepeats::Skip ? EPhase::Looking : EPhase::Known;
         chain.counts = batch_.counts + static_cast<std::size_t>(sample / batch_.samplesPerColumn) *
                                            static_cast<std::size_t>(batch_.height);
         x_[k] = Number(0.5f);
         r_[k] = batch_.parameters[sample];
         chain.search.Restart(x_[k]);
         if (batch_.steps == 0) {
-            Count(k, 1);
+            Count(k, x_[k], 1);
         }
         if (chain.last <= 0) {
-            chain.sample = -1;
+            chain.phase = EPhase::Idle;
         }
     }
 
-    void Count(int k, std::uint32_t weight)
+    void Count(int k, const Number& x, std::uint32_t weight)
     {
         const CRowMap<Number>& rows = *batch_.rows;
-        if (rows.low <= x_[k] && x_[k] <= rows.high) {
-            chains_[k].counts[RowOf()((rows.high - x_[k]) * rows.scale)] += weight;
+        if (rows.low <= x && x <= rows.high) {
+            chains_[k].counts[RowOf()((rows.high - x) * rows.scale)] += weight;
         }
     }
 
     // Steps every orbit chunk times, counting the plotted states of those past their transient.
+    // The states and parameters are copied to locals, which the compiler keeps in registers
+    // across the steps.
     void CountChunk(long chunk)
     {
-        std::uint32_t weight[kChains];
+        bool counts[kChains];
+        Number x[kChains];
+        Number r[kChains];
         for (int k = 0; k < kChains; ++k) {
             const CChain& chain = chains_[k];
-            const bool counts = chain.sample >= 0 && chain.position >= batch_.steps - 1;
-            weight[k] = !counts ? 0 : chain.position < chain.heavyUntil ? chain.weight
-                                                                         : chain.weight - 1;
+            counts[k] = (chain.phase == EPhase::Looking || chain.phase == EPhase::Plain) &&
+                        chain.position >= batch_.steps - 1;
+            x[k] = x_[k];
+            r[k] = r_[k];
         }
+        const CRowMap<Number>& rows = *batch_.rows;
         const Number one(1.0f);
         for (long step = 0; step < chunk; ++step) {
             if constexpr (std::is_same<Number, CSoftExtended>::value) {
-                StepSoftChains<kChains>(x_, r_, 1);
+                StepSoftChains<kChains>(x, r, 1);
             } else {
 #pragma GCC unroll 8
                 for (int k = 0; k < kChains; ++k) {
-                    x_[k] = (x_[k] * r_[k]) * (one - x_[k]);
+                    x[k] = (x[k] * r[k]) * (one - x[k]);
                 }
             }
 #pragma GCC unroll 8
             for (int k = 0; k < kChains; ++k) {
-                if (weight[k] != 0) {
-                    Count(k, weight[k]);
+                if (counts[k] && rows.low <= x[k] && x[k] <= rows.high) {
+                    ++chains_[k].counts[RowOf()((rows.high - x[k]) * rows.scale)];
                 }
             }
         }
+        for (int k = 0; k < kChains; ++k) {
+            x_[k] = x[k];
+        }
     }
 
-    // What happens at the orbit's new position: the search's look, the end of a way around the
-    // cycle, the end of the orbit.
+    // The search's look at the orbit's new position, and the end of the orbit.
     void Arrive(int k)
     {
         CChain& chain = chains_[k];
-        if (chain.phase == EPhase::Around) {
-            if (x_[k] == chain.onCycle) {
-                Known(k, chain.position - chain.aroundFrom);
-            }
-        } else if (chain.phase == EPhase::Looking &&
-                   chain.position % kCycleCheckSpacing == 0 && chain.search.Repeats(x_[k])) {
+        if (chain.phase == EPhase::Looking && chain.position % kCycleCheckSpacing == 0 &&
+            chain.search.Repeats(x_[k])) {
             chain.phase = EPhase::Around;
-            chain.aroundFrom = chain.position;
             chain.onCycle = x_[k];
+            chain.alone = x_[k];
+            chain.aloneSteps = 0;
+            return;
         }
         if (chain.position >= chain.last) {
-            chain.sample = -1;
+            chain.phase = EPhase::Idle;
         }
     }
 
-    // The orbit's cycle of this length, found at its position: the rest of its states follow.
-    void Known(int k, long length)
+    // Follows the orbit on its own for a bounded number of steps: around its cycle, then through
+    // the plotted states left. Returns the steps taken.
+    long Alone(int k)
     {
         CChain& chain = chains_[k];
-        chain.phase = EPhase::Known;
-        if (chain.sample % batch_.samplesPerColumn == 0) {
-            batch_.cycles[chain.sample / batch_.samplesPerColumn] = {
-                length, CyclePeriod(x_[k], r_[k], length), chain.position};
+        const Number& r = r_[k];
+        long taken = 0;
+        if (chain.phase == EPhase::Around) {
+            // Around the cycle, within the orbit's steps.
+            const long room = chain.last - chain.position - chain.aloneSteps;
+            const long steps = std::min(room, kStepsBetweenChecks);
+            for (; taken < steps; ++taken) {
+                chain.alone = MapStep(chain.alone, r);
+                if (chain.alone == chain.onCycle) {
+                    ++taken;
+                    chain.aloneSteps += taken;
+                    Known(k);
+                    return taken;
+                }
+            }
+            chain.aloneSteps += taken;
+            if (chain.aloneSteps >= chain.last - chain.position) {
+                // No way back within the orbit's steps: it goes on side by side from the state
+                // found, without searching.
+                chain.phase = chain.position < chain.last ? EPhase::Plain : EPhase::Idle;
+                x_[k] = chain.onCycle;
+            }
+            return taken;
         }
         const long end = batch_.steps + batch_.states - 1;
-        const long found = chain.position;
-        long firstLeft = found + 1;
-        if (firstLeft < batch_.steps) {
-            // Whole cycles on, to the last position before the plotted states that the state
-            // after `found` steps holds.
-            chain.position = found + (batch_.steps - 1 - found) / length * length;
-            firstLeft = batch_.steps;
+        for (; taken < kStepsBetweenChecks && chain.toFirst > 0; ++taken) {
+            chain.alone = MapStep(chain.alone, r);
+            --chain.toFirst;
         }
-        if (firstLeft > end) {
-            chain.last = chain.position;
+        while (chain.toFirst == 0 && taken < kStepsBetweenChecks && chain.counted < chain.toCount) {
+            // The state at s recurs at s + length, s + 2 length, ... up to the end.
+            const long at = chain.firstLeft + chain.counted;
+            Count(k, chain.alone, static_cast<std::uint32_t>((end - at) / chain.length + 1));
+            if (++chain.counted < chain.toCount) {
+                chain.alone = MapStep(chain.alone, r);
+                ++taken;
+            }
+        }
+        if (chain.toFirst == 0 && chain.counted == chain.toCount) {
+            chain.phase = EPhase::Idle;
+        }
+        return taken;
+    }
+
+    // The cycle is known: its length, and the state after `position` steps on it.
+    void Known(int k)
+    {
+        CChain& chain = chains_[k];
+        const long length = chain.aloneSteps;
+        chain.length = length;
+        if (chain.sample % batch_.samplesPerColumn == 0) {
+            batch_.cycles[chain.sample / batch_.samplesPerColumn] = {
+                length, CyclePeriod(chain.onCycle, r_[k], length), chain.position + length};
+        }
+        const long end = batch_.steps + batch_.states - 1;
+        chain.firstLeft = std::max(chain.position + 1, batch_.steps);
+        if (chain.firstLeft > end) {
+            chain.phase = EPhase::Idle;
             return;
         }
-        // The plotted states left recur every length steps: the first `length` of them hold all
-        // their values, the state at s counting once for each of s, s + length, ... up to end.
-        const long left = end - firstLeft + 1;
-        const long weight = (left - 1) / length + 1;
-        chain.last = firstLeft + std::min(left, length) - 1;
-        chain.weight = static_cast<std::uint32_t>(weight);
-        chain.heavyUntil = end - (weight - 1) * length;
+        chain.phase = EPhase::Rest;
+        chain.alone = chain.onCycle;
+        chain.toFirst = (chain.firstLeft - chain.position) % length;
+        chain.toCount = std::min(end - chain.firstLeft + 1, length);
     }
 };

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 // Steps between two states that the search looks at.
-constexpr long kCycleCheckSpacing = 128;
+constexpr long kCycleCheckSpacing = 512;
 
 // The states p steps apart on a cycle differ by at most this for p to be its period: 2^-40.
 constexpr int kPeriodToleranceExponent = -40;

@@ -70,7 +70,7 @@ TEST(OrbitCycleTest, TheCycleAndThePeriodAreMpfrsAndFoundWhereTheSearchLooks)
         {"2.5", 100000, 2, 1},    {"2.9", 100000, 2, 1},    {"2.99", 100000, 2, 1},
         {"3.2", 100000, 2, 2},    {"3.5", 100000, 4, 4},    {"3.55", 100000, 8, 8},
         {"3.566", 100000, 16, 16}, {"3.83", 100000, 3, 3},  {"3.74", 100000, 10, 5},
-        {"3.63", 100000, 12, 6},  {"3.0001", 1000000, 2, 2}, {"4", 1000, 1, 1},
+        {"3.63", 100000, 12, 6},  {"3.0001", 1000000, 2, 2}, {"4", 10000, 1, 1},
         {"3.9", 1000000, 0, 0},
     };
     UseExtendedPrecision();
@@ -104,7 +104,8 @@ TEST(OrbitCycleTest, ARenderedViewGivesEachColumnsCycleAsMpfrsOrbitHasIt)
     };
     const std::vector<CViewCase> cases = {
         {"r=2.9:4&n=3000&m=150", {"2.9", "4", "0", "1", 96, 20, 3000, 150, 1}},
-        {"r=3.82:3.86&style=density&s=3&n=2000&m=400", {"3.82", "3.86", "0", "1", 40, 20, 2000, 400, 3}},
+        {"r=3.82:3.86&style=density&s=3&n=10000&m=400",
+         {"3.82", "3.86", "0", "1", 40, 20, 10000, 400, 3}},
     };
     CRenderer renderer(3);
     for (const CViewCase& c : cases) {
@@ -130,6 +131,53 @@ TEST(OrbitCycleTest, ARenderedViewGivesEachColumnsCycleAsMpfrsOrbitHasIt)
         // The views hold both columns with a cycle and columns without.
         EXPECT_GT(found, 0);
         EXPECT_LT(found, view.width);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One column whose cycle is found on a given step relative to its plotted states: on the
+// transient's last state, on the first plotted one, among them, on the very last one and one
+// step too late; the counts stay MPFR's, each state counted as often as the whole orbit passes
+// it, with plotted states both fewer and more than the cycle's length.
+TEST(OrbitCycleTest, CountsAreMpfrsWhereverTheCycleIsFound)
+{
+    UseExtendedPrecision();
+    CRenderer renderer(2);
+    for (const char* r : {"3.2", "3.83", "3.74"}) {
+        const ExtendedBits bits = MpfrReadDecimal(r);
+        const long found = FoundAt(MpfrOrbitCycle(bits, 100000, kPeriodToleranceExponent));
+        struct CCounts {
+            const char* where;
+            long steps;
+            long states;
+        };
+        const std::vector<CCounts> cases = {
+            {"on the transient's last state", found + 1, 1000},
+            {"on the first plotted state", found, 1000},
+            {"on the second plotted state", found - 1, 1001},
+            {"among the plotted states", found / 2, 1000},
+            {"on the last plotted state", found - 5, 6},
+            {"one step after the last", found - 6, 6},
+            {"early, with few plotted states", found + 3000, 2},
+            {"before the transient's end", 3, found + 997},
+        };
+        for (const CCounts& c : cases) {
+            SCOPED_TRACE(std::string("r = ") + r + ", found " + c.where);
+            const std::string text = std::string("r=") + r + ":3.9&x=0.3:0.95&n=" +
+                                     std::to_string(c.steps) + "&m=" + std::to_string(c.states);
+            CView view;
+            std::string error;
+            ASSERT_TRUE(ParseViewText(text, 1, 40, view, error)) << error;
+            renderer.Start(view);
+            renderer.Wait();
+            const MpfrViewInputs inputs{r, "3.9", "0.3", "0.95", 1, 40, c.steps,
+                                        static_cast<int>(c.states), 1};
+            EXPECT_EQ(renderer.Counts(), CMpfrView(inputs).Counts(1));
+            EXPECT_EQ(renderer.Cycles()[0].Found(), found <= c.steps + c.states - 1);
+        }
     }
 }
 

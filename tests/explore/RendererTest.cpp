@@ -179,6 +179,32 @@ TEST(RendererTest, WaitUntilGivesUpAtTheDeadlineAndSaysWhetherThePictureIsFinish
     }
 }
 
+// A page without threads computes in slices between its frames: each slice ends at its deadline
+// even inside one orbit of a hundred million steps, a new view is taken up at once, and the next
+// slice goes on where the last one stopped, so that slices far shorter than one column still
+// finish the picture.
+TEST(RendererTest, ASliceOfWorkEndsAtItsDeadlineInsideAnOrbitAndTheNextGoesOn)
+{
+    const CView heavy = ViewOf("r=3.9:4&style=density&n=100000000&m=10000000&s=64", 16, 9);
+    const CView chaotic = ViewOf("r=3.9:4&n=300000&m=100", 12, 9);
+    CRenderer renderer(0);
+    renderer.Start(heavy);
+    const auto before = std::chrono::steady_clock::now();
+    renderer.Run(before + std::chrono::milliseconds(1));
+    // Minutes of work an item; the slice is over long before.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_FALSE(renderer.IsFinished());
+    renderer.Start(chaotic);
+    int slices = 0;
+    while (!renderer.IsFinished() && slices < 200000) {
+        renderer.Run(std::chrono::steady_clock::now() + std::chrono::microseconds(50));
+        ++slices;
+    }
+    ASSERT_TRUE(renderer.IsFinished()) << slices << " slices";
+    EXPECT_GT(slices, 20) << "the columns were not cut into slices";
+    EXPECT_EQ(renderer.Counts(), CountsOf(chaotic, 2));
+}
+
 TEST(RendererTest, SaysWhenTheLastColumnFinishedAndNothingForACancelledRender)
 {
     const CView slow = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
