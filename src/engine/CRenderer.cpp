@@ -220,6 +220,16 @@ std::optional<std::chrono::steady_clock::time_point> CRenderer::FinishedAt() con
     return std::nullopt;
 }
 
+std::vector<long> CRenderer::Periods() const
+{
+    std::vector<long> periods;
+    periods.reserve(cycles_.size());
+    for (const COrbitCycle& cycle : cycles_) {
+        periods.push_back(cycle.Found() ? cycle.period : 0);
+    }
+    return periods;
+}
+
 std::vector<int> CRenderer::TakeFinishedColumns()
 {
     std::vector<int> columns;

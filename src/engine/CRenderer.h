@@ -61,6 +61,8 @@ public:
     // The cycle of each column's first sample, as OrbitCycle finds it within the orbit's steps,
     // column by column; final once the column is finished, and "no cycle" before.
     const std::vector<COrbitCycle>& Cycles() const { return cycles_; }
+    // Each column's period from its cycle, 0 for "no cycle": what the period style colours by.
+    std::vector<long> Periods() const;
 
 private:
     struct CJob;

@@ -11,11 +11,16 @@
 // and "4", or "3.5699456" and "3.56997"; ends written with an exponent are written whole.
 std::pair<std::string, std::string> RangeEnds(const CRange& range);
 
-// "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150", then "rendering…"
-// while columns are missing, the note that a zoom stopped at the limit of the format, and a
-// passing message such as the path of a saved picture.
+// "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150", then what is known
+// of the column under the pointer (such as "period 8"), "rendering…" while columns are missing,
+// the note that a zoom stopped at the limit of the format, and a passing message such as the
+// path of a saved picture.
 std::string WindowTitle(const CView& view, bool rendering, bool atLimit,
-                        const std::string& message);
+                        const std::string& message, const std::string& column = "");
+
+// What a column's period says under the pointer: "period 8", or "no cycle" for 0, when its orbit
+// did not repeat within its steps.
+std::string PeriodReadout(long period);
 
 // A name for a saved picture that says its view, vantrel-explore-r2.3-4-x0-1-points.png, and
 // with -2, -3 and so on before .png for the second copy and those after it.

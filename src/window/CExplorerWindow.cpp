@@ -2,6 +2,7 @@
 
 #include "picture/CImage.h"
 #include "picture/CPalette.h"
+#include "picture/PeriodColours.h"
 #include "picture/PngFile.h"
 #include "picture/ToneMap.h"
 #include "view/ViewLimit.h"
@@ -164,6 +165,8 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            pointerInside_ = false;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int width = 0;
             int height = 0;
@@ -202,6 +205,7 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
+        pointerInside_ = true;
         if (gesture_ == EGesture::Pan) {
             Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
         }
@@ -488,7 +492,7 @@ void CExplorerWindow::TakeColumns()
             return;
         }
         // The finished picture from the same code as --render, so that the two are equal.
-        const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        const CImage image = CImage::OfCounts(view, renderer_.Counts(), renderer_.Periods());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             pixels_[i] = image.Channels() == 1
@@ -522,12 +526,18 @@ void CExplorerWindow::TakeColumns()
             largestCount_ = std::max(largestCount_, *std::max_element(first, first + static_cast<long>(height)));
         }
     }
+    const std::vector<COrbitCycle>& cycles = renderer_.Cycles();
     for (const int column : columns) {
+        const COrbitCycle& cycle = cycles[static_cast<std::size_t>(column)];
+        const CRgb periodColour = PeriodColour(cycle.Found() ? cycle.period : 0);
         for (std::size_t row = 0; row < height; ++row) {
             const std::uint32_t count = counts[column * height + row];
             std::uint32_t word = kOpaque;
             if (view.style == EStyle::Points) {
                 word = count != 0 ? 0xFFFFFFFFu : kOpaque;
+            } else if (view.style == EStyle::Period) {
+                word = count != 0 ? Word(periodColour.red, periodColour.green, periodColour.blue)
+                                  : kOpaque;
             } else if (palette != nullptr) {
                 const CRgb colour = palette->Colour(ToneLevel(count, largestCount_));
                 word = Word(colour.red, colour.green, colour.blue);
@@ -583,8 +593,15 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_);
+    const bool rendering = !exactShown_ || next_ != renderer_.View();
+    // The period of the column under the pointer, once the picture it looks at is finished.
+    std::string column;
+    if (!rendering && pointerInside_ && pointerX_ >= 0 && pointerX_ < next_.width &&
+        pointerY_ >= 0 && pointerY_ < next_.height) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
+        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, column);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -607,7 +624,8 @@ void CExplorerWindow::Save()
             Say("not saved: " + error, kLongMessage);
             return;
         }
-        if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts()), ViewText(view), error)) {
+        if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts(), renderer_.Periods()),
+                          ViewText(view), error)) {
             static_cast<void>(std::remove(path.c_str()));
             Say("not saved: " + error, kLongMessage);
         } else {

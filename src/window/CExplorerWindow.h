@@ -92,6 +92,8 @@ private:
     int startY_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    // Whether the pointer is over the picture, where the title says its column's period.
+    bool pointerInside_ = false;
     float wheelNotches_ = 0;
     EGesture gesture_ = EGesture::None;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;

@@ -111,6 +111,7 @@ TEST(ViewTextTest, ViewsRoundTripThroughTheirText)
         "x=0:1e-4900",
         "x=0.99999999999999999995:1&n=100000000&m=10000000&s=1&palette=inferno",
         "palette=viridis&style=density&r=1e-300:1e-299",
+        "r=3.8415:3.857&style=period&n=20000",
     };
     for (const std::string& text : texts) {
         CView view;
@@ -128,6 +129,8 @@ TEST(ViewTextTest, ViewsRoundTripThroughTheirText)
     ASSERT_TRUE(ParseViewText("style=density", 7, 5, view, error)) << error;
     EXPECT_EQ(ViewText(view), "r=2.3:4&x=0:1&style=density&n=10000&m=1000&s=4&palette=magma");
     EXPECT_EQ(view.width, 7);
+    ASSERT_TRUE(ParseViewText("style=period", 7, 5, view, error)) << error;
+    EXPECT_EQ(ViewText(view), "r=2.3:4&x=0:1&style=period&n=10000&m=150&s=4&palette=magma");
     EXPECT_EQ(view.height, 5);
     ASSERT_TRUE(ParseViewText("", 1280, 720, view, error)) << error;
     EXPECT_TRUE(view == HomeView(1280, 720));
@@ -154,7 +157,7 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         {"x=0.5:0.5", "x: the low end 0.5 is not below the high end 0.5"},
         {"x= 0:1", "x: \" 0\" is not a decimal number"},
         {"x=1e-4920:2e-4920", "x: the range 1e-4920:2e-4920 is narrower than 1e-4900"},
-        {"style=lines", "style: \"lines\" is neither points nor density"},
+        {"style=lines", "style: \"lines\" is not points, density or period"},
         {"n=0", "n: 0 is outside 1 to 100000000"},
         {"n=100000001", "n: 100000001 is outside 1 to 100000000"},
         {"n=-5", "n: \"-5\" is not a whole number"},

@@ -29,7 +29,7 @@ cases=(
     "--r 0:4 --render OUT|vantrel-explore: --r: 0 is outside (0, 4]"
     "--r 3:4.5 --render OUT|vantrel-explore: --r: 4.5 is outside (0, 4]"
     "--x 0.2:1.5 --render OUT|vantrel-explore: --x: 1.5 is outside [0, 1]"
-    "--style lines --render OUT|vantrel-explore: --style: \"lines\" is neither points nor density"
+    "--style lines --render OUT|vantrel-explore: --style: \"lines\" is not points, density or period"
     "--steps 0 --render OUT|vantrel-explore: --steps: 0 is outside 1 to 100000000"
     "--steps 1000000000 --render OUT|vantrel-explore: --steps: 1000000000 is outside 1 to 100000000"
     "--states -3 --render OUT|vantrel-explore: --states: \"-3\" is not a whole number"
