@@ -98,6 +98,7 @@
       wheel: call('vantrel_page_wheel', null, ['number', 'number', 'number', 'number']),
       press: call('vantrel_page_press', null, ['number', 'number', 'number']),
       move: call('vantrel_page_move', null, ['number', 'number']),
+      point: call('vantrel_page_point', null, ['number', 'number']),
       release: call('vantrel_page_release', null, ['number', 'number']),
       pinchStart: call('vantrel_page_pinch_start', null, ['number', 'number', 'number']),
       pinchMove: call('vantrel_page_pinch_move', null, ['number', 'number', 'number']),
@@ -512,7 +513,21 @@
     afterEdit();
   }
 
+  // The readout says the period of the column under the pointer once the picture is finished.
+  function onPointerHover(event) {
+    if (event.type === 'pointerleave') {
+      engine.point(-1, -1);
+    } else {
+      engine.point(...pixelOf(event.clientX, event.clientY));
+    }
+    const text = engine.readout();
+    if (readout.textContent !== text) {
+      readout.textContent = text;
+    }
+  }
+
   function onPointerMove(event) {
+    onPointerHover(event);
     if (!pointers.has(event.pointerId)) {
       return;
     }
@@ -595,6 +610,7 @@
   function listen() {
     canvas.addEventListener('pointerdown', onPointerDown);
     canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerleave', onPointerHover);
     canvas.addEventListener('pointerup', onPointerUp);
     canvas.addEventListener('pointercancel', onPointerUp);
     canvas.addEventListener('lostpointercapture', onPointerUp);
@@ -604,7 +620,10 @@
     window.addEventListener('popstate', onHistory);
     window.addEventListener('hashchange', onHistory);
     controls.style.addEventListener('change', () => {
-      if (controls.style.value !== state.view.match(/style=(\w+)/)[1]) {
+      // The style key goes round the styles in their order, as D does, until it reaches the
+      // chosen one.
+      for (let turn = 0; turn < 3 && controls.style.value !== fieldsOf(engine.viewText()).get('style');
+           ++turn) {
         engine.command('style');
       }
       afterEdit();

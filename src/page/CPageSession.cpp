@@ -2,6 +2,7 @@
 
 #include "picture/CImage.h"
 #include "picture/CPalette.h"
+#include "picture/PeriodColours.h"
 #include "picture/ToneMap.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
@@ -118,6 +119,12 @@ void CPageSession::ReleasePointer(int column, int row)
         Show(ZoomToBox(next_, startX_, startY_, column, row), false);
     }
     EndGesture();
+}
+
+void CPageSession::PointAt(int column, int row)
+{
+    pointerColumn_ = column;
+    pointerRow_ = row;
 }
 
 void CPageSession::StartPinch(int column, int row, double distance)
@@ -259,7 +266,14 @@ std::string CPageSession::ViewText() const
 
 std::string CPageSession::Readout() const
 {
-    const std::string title = WindowTitle(next_, !IsFinished(), atLimit_, "");
+    const bool finished = IsFinished();
+    std::string column;
+    if (finished && pointerColumn_ >= 0 && pointerColumn_ < next_.width && pointerRow_ >= 0 &&
+        pointerRow_ < next_.height) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
+        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    }
+    const std::string title = WindowTitle(next_, !finished, atLimit_, "", column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
@@ -327,7 +341,7 @@ void CPageSession::TakeColumns(bool& changed)
             return;
         }
         // The finished picture from the same code as --render, so that the two are equal.
-        const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        const CImage image = CImage::OfCounts(view, renderer_.Counts(), renderer_.Periods());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         const std::size_t channels = static_cast<std::size_t>(image.Channels());
         for (std::size_t i = 0; i < width * height; ++i) {
@@ -353,13 +367,18 @@ void CPageSession::TakeColumns(bool& changed)
                                      *std::max_element(first, first + static_cast<std::ptrdiff_t>(height)));
         }
     }
+    const std::vector<COrbitCycle>& cycles = renderer_.Cycles();
     for (const int column : columns) {
+        const COrbitCycle& cycle = cycles[static_cast<std::size_t>(column)];
+        const CRgb periodColour = PeriodColour(cycle.Found() ? cycle.period : 0);
         for (std::size_t row = 0; row < height; ++row) {
             const std::uint32_t count = counts[static_cast<std::size_t>(column) * height + row];
             CRgb colour{0, 0, 0};
             if (view.style == EStyle::Points) {
                 const std::uint8_t level = count != 0 ? 255 : 0;
                 colour = CRgb{level, level, level};
+            } else if (view.style == EStyle::Period) {
+                colour = count != 0 ? periodColour : CRgb{0, 0, 0};
             } else if (palette != nullptr) {
                 colour = palette->Colour(ToneLevel(count, largestCount_));
             }

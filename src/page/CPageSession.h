@@ -46,6 +46,9 @@ public:
     void MovePinch(int column, int row, double distance);
     // Ends the gesture in progress where it is, as a lost pointer does.
     void EndGesture();
+    // The pixel under the pointer, whether pressed or not, or (-1, -1) once it has left the
+    // picture: the readout says the period of its column.
+    void PointAt(int column, int row);
 
     // The desktop's keys by name: left, right, up, down (pan by an eighth), in, out (about the
     // middle), home, style, palette, fewer-steps, more-steps, fewer-states, more-states. False
@@ -83,7 +86,8 @@ public:
 
     // The view as the link's fragment.
     std::string ViewText() const;
-    // The readout of the page's bar: the window title's part after its prefix.
+    // The readout of the page's bar: the window title's part after its prefix, with the period
+    // of the column under the pointer once the picture is finished.
     std::string Readout() const;
     // The page's title: where the user is, without the render's state.
     std::string Title() const;
@@ -115,6 +119,8 @@ private:
     EGesture gesture_ = EGesture::None;
     int startX_ = 0;
     int startY_ = 0;
+    int pointerColumn_ = -1;
+    int pointerRow_ = -1;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     std::uint32_t largestCount_ = 0;
     bool atLimit_ = false;
