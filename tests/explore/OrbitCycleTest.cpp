@@ -11,26 +11,16 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The step on which the explorer's search finds a cycle that starts at step mu and has length
-// lambda: Brent's method over the states every C = kCycleCheckSpacing steps, y(j) = x(j * C),
-// compares the state it keeps, y(2^k - 1), with y(2^k) to y(2^(k + 1) - 1). y repeats every
-// lambda / gcd(lambda, C) looks once it is on the cycle, so the first match is with the first
-// kept state on the cycle whose round reaches that far; the orbit then goes once around.
+// lambda.
 long FoundAt(const MpfrCycle& cycle)
 {
-    const long spacing = kCycleCheckSpacing;
-    const long looks = cycle.length / std::gcd(cycle.length, spacing);
-    long reach = 1;
-    while ((reach - 1) * spacing < cycle.start || reach < looks) {
-        reach *= 2;
-    }
-    return (reach - 1 + looks) * spacing + cycle.length;
+    return BrentFoundAt(cycle, kCycleCheckSpacing);
 }
 
 // What the explorer should say of the orbit within `steps` steps, from MPFR's cycle.

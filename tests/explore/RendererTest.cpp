@@ -66,7 +66,10 @@ TEST(RendererTest, AnyNumberOfWorkersGivesTheSameCounts)
 
 TEST(RendererTest, EachColumnIsHandedOverOnceAndOnlyWhenFinished)
 {
-    const CView view = ViewOf("r=3:4&n=3000", 203, 40);
+    // Chaotic orbits, which do not repeat: every item costs about the same, so that the workers
+    // finish them in the order they took them. Where orbits repeat, an item of them is done in a
+    // fraction of the time of one without.
+    const CView view = ViewOf("r=3.9:4&n=3000", 203, 40);
     for (const int workers : {0, 3}) {
         CRenderer renderer(workers);
         renderer.Start(view);

@@ -205,6 +205,22 @@ void SetBits(mpfr_ptr value, const ExtendedBits& bits)
 
 }  // namespace
 
+long BrentFoundAt(const MpfrCycle& cycle, long spacing)
+{
+    long common = spacing;
+    for (long other = cycle.length; other != 0;) {
+        const long rest = common % other;
+        common = other;
+        other = rest;
+    }
+    const long looks = cycle.length / common;
+    long reach = 1;
+    while ((reach - 1) * spacing < cycle.start || reach < looks) {
+        reach *= 2;
+    }
+    return (reach - 1 + looks) * spacing + cycle.length;
+}
+
 MpfrCycle MpfrOrbitCycle(const ExtendedBits& r, long steps, long toleranceExponent)
 {
     const CFormatScope format(64);

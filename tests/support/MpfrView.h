@@ -93,6 +93,13 @@ struct MpfrCycle {
 };
 MpfrCycle MpfrOrbitCycle(const ExtendedBits& r, long steps, long toleranceExponent);
 
+// The step on which a search finds this cycle if it is Brent's method over the states every
+// `spacing` steps, y(j) = x(j * spacing), keeping y(2^k - 1) and comparing it with y(2^k) to
+// y(2^(k + 1) - 1), then following the orbit once around from the first state that matches:
+// y repeats every length / gcd(length, spacing) looks once it is on the cycle, so the first match
+// is with the first kept state on the cycle whose round reaches that far.
+long BrentFoundAt(const MpfrCycle& cycle, long spacing);
+
 // A plain decimal text (digits with at most one point, then an optional exponent such as e-5; no
 // sign, no spaces) read as the nearest value of the format of the given precision, 64 or 53, as
 // the x87 extended format holds it. Throws std::invalid_argument with a one-line message for any
