@@ -69,7 +69,7 @@ TEST(RendererTest, EachColumnIsHandedOverOnceAndOnlyWhenFinished)
     // Chaotic orbits, which do not repeat: every item costs about the same, so that the workers
     // finish them in the order they took them. Where orbits repeat, an item of them is done in a
     // fraction of the time of one without.
-    const CView view = ViewOf("r=3.9:4&n=3000", 203, 40);
+    const CView view = ViewOf("r=3.9:4&n=3000", 812, 40);
     for (const int workers : {0, 3}) {
         CRenderer renderer(workers);
         renderer.Start(view);
