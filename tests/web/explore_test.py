@@ -34,6 +34,12 @@ CHANGE_TIMEOUT = 10
 HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
+# The heaviest view a link can hold: 64 orbits a column of 110 million steps each, chaotic, so
+# that none repeats; minutes of work a column on one thread.
+HEAVY = 'r=3.9:4&style=density&n=100000000&m=10000000&s=64'
+# How soon the page must answer while it renders, and show a light view it is sent to.
+ANSWER_SECONDS = 0.1
+SHOW_SECONDS = 1.0
 SIZES = [(640, 360), (333, 217)]
 
 READ_CANVAS = """
@@ -349,6 +355,36 @@ class ExplorerTests:
         page.wait_until_finished(self, steps[0])
         self.assertEqual(page.fragment(), '')
         self.assert_canvas_is(HOME, width, height)
+
+    def test_a_heavy_link_leaves_the_page_answering_and_the_next_link_shows_at_once(self):
+        self.page.open(HEAVY, 320, 180)
+        started = time.monotonic()
+        while True:
+            errors, explorer, output, _, _ = self.page.state()
+            if errors or output:
+                self.fail('the page failed: %r %r' % (errors, output))
+            if explorer and explorer['ready'] and 'n=100000000' in explorer['view']:
+                break
+            self.assertLess(time.monotonic(), started + CHANGE_TIMEOUT, 'the page never started')
+            time.sleep(0.05)
+        # The render goes on: each evaluation waits for the page's thread between its tasks.
+        answers = []
+        for _ in range(7):
+            time.sleep(0.2)
+            asked = time.monotonic()
+            finished = self.page.driver.execute_script('return window.vantrelExplorer.finished')
+            answers.append(time.monotonic() - asked)
+            self.assertFalse(finished)
+        answers.sort()
+        self.assertLess(answers[len(answers) // 2], ANSWER_SECONDS, answers)
+        light = 'r=3.5:3.9&n=1000&m=100'
+        asked = time.monotonic()
+        self.page.driver.execute_script('location.hash = arguments[0]', light)
+        explorer = self.page.wait_until_finished(self, unlike=explorer['view'])
+        shown = time.monotonic() - asked
+        self.assertEqual(fields_of(explorer['view'])['n'], '1000')
+        self.assertLess(shown, SHOW_SECONDS)
+        self.assert_canvas_is(light, 320, 180)
 
     def test_bar_controls_edit_the_view_as_the_desktop_keys_do(self):
         width, height = SIZES[1]
