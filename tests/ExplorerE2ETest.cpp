@@ -314,6 +314,12 @@ const Interaction kInteractions[] = {
     {"PasteOpensTheView",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=3.6:3.7&x=0.4:0.6&n=500"); e.Tap("v", "Control_L"); },
      [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }},
+    // Nothing lands near x = 0.4993 at r = 3.15, whose cycle is at 0.53 and 0.78: the finished
+    // picture is black, and the title says why and which key raises M.
+    {"AnEmptyPictureSaysSo",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=3.1506:3.1507&x=0.4993:0.4994"); e.Tap("v", "Control_L"); },
+     [](const CView&) { return ViewOf("r=3.1506:3.1507&x=0.4993:0.4994"); },
+     "no plotted state lands in the view: . raises M"},
     {"PastingABadTextChangesNothing",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=5:6"); e.Tap("v", "Control_L"); },
      [](const CView& v) { return v; }, "the clipboard holds no view: r: 5 is outside"},

@@ -6,7 +6,10 @@
 
 (function () {
   const canvas = document.getElementById('picture');
+  const stage = document.getElementById('stage');
   const bar = document.getElementById('bar');
+  const menu = document.getElementById('menu');
+  const capLine = document.getElementById('cap');
   const readout = document.getElementById('readout');
   const noteLine = document.getElementById('note');
   const boxFrame = document.getElementById('box');
@@ -32,6 +35,11 @@
   const LINES_PER_NOTCH = 3;
   // A preview blown up past any use, after a deep zoom, is left out.
   const FAR = 1e7;
+  // The most pixels the canvas's drawing buffer has, a 4K screen's: each pixel costs the page
+  // some 30 bytes (the counts, the picture, its copies and the canvases), so that a display of a
+  // high pixel ratio cannot make it hold gigabytes. Beyond it the picture keeps the canvas's
+  // shape at fewer pixels, and the browser scales it to the display's.
+  const MOST_PIXELS = 3840 * 2160;
   const HELP = 'wheel zoom (Shift r, Alt x) · drag pan · Shift+drag or right drag box · two ' +
     'fingers pinch · arrows pan · + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · ' +
     'D style · P palette · [ ] N · , . M · Ctrl+C Ctrl+V view text · S save';
@@ -55,6 +63,7 @@
       return;
     }
     canvas.style.display = 'none';
+    stage.hidden = true;
     bar.hidden = true;
     noteLine.textContent = '';
     output.textContent = 'Vantrel Explorer could not start: ' + text;
@@ -147,9 +156,10 @@
   document.body.appendChild(script);
 
   function start() {
-    const [width, height] = canvasSize();
+    const [width, height, display] = canvasSize();
     canvas.width = width;
     canvas.height = height;
+    sayCap(display);
     state.isolated = threaded;
     state.threads = engine.start(width, height, threaded ? 1 : 0);
     for (const name of engine.palettes().split(' ').filter(Boolean)) {
@@ -175,10 +185,12 @@
   }
 
   // Opens the view the URL's fragment names; a bad one shows the home view with the engine's
-  // note, and the fragment stays as it is, for the user to see and mend.
+  // note, which quotes what was wrong, and the address then names the view shown.
   function openFragment() {
+    if (!engine.open(fragment())) {
+      history.replaceState(null, '', '#' + engine.viewText());
+    }
     lastHash = location.hash;
-    engine.open(fragment());
     showBar();
     update();
   }
@@ -207,11 +219,29 @@
   }
 
   // --- Drawing -------------------------------------------------------------------------------
-  // The canvas's drawing buffer: a pixel for each of the display's under it.
+  // The canvas's drawing buffer: a pixel for each of the display's under it, up to MOST_PIXELS,
+  // and beyond them the same shape scaled down; then also the display's pixels, which it stands
+  // for.
   function canvasSize() {
     const ratio = window.devicePixelRatio || 1;
     const rect = canvas.getBoundingClientRect();
-    return [Math.max(1, Math.round(rect.width * ratio)), Math.max(1, Math.round(rect.height * ratio))];
+    const width = Math.max(1, Math.round(rect.width * ratio));
+    const height = Math.max(1, Math.round(rect.height * ratio));
+    if (width * height <= MOST_PIXELS) {
+      return [width, height, null];
+    }
+    const scale = Math.sqrt(MOST_PIXELS / (width * height));
+    return [Math.max(1, Math.floor(width * scale)), Math.max(1, Math.floor(height * scale)),
+            [width, height]];
+  }
+
+  // The line that says the picture has fewer pixels than the display under it, while it has.
+  function sayCap(display) {
+    capLine.textContent = display
+      ? 'the picture is ' + canvas.width + ' × ' + canvas.height + ' pixels, scaled to the ' +
+        'display\'s ' + display[0] + ' × ' + display[1] + ': the page holds at most ' +
+        (MOST_PIXELS / 1e6).toFixed(1) + ' megapixels'
+      : '';
   }
 
   function takeSnapshot() {
@@ -221,7 +251,7 @@
   }
 
   function followSize() {
-    const [width, height] = canvasSize();
+    const [width, height, display] = canvasSize();
     if (width === canvas.width && height === canvas.height) {
       return;
     }
@@ -230,6 +260,7 @@
     snapshotTaken = true;
     canvas.width = width;
     canvas.height = height;
+    sayCap(display);
     context.imageSmoothingEnabled = false;
     engine.resize(width, height);
   }
@@ -649,6 +680,12 @@
         }
       });
     }
+    // On a tall screen the controls fold into the bar's menu, which opens beside the readout and
+    // pushes the picture down rather than cover it.
+    menu.addEventListener('click', () => {
+      const open = bar.classList.toggle('open');
+      menu.setAttribute('aria-expanded', String(open));
+    });
     const buttons = {
       home: () => engine.command('home'),
       back: () => history.back(),

@@ -30,12 +30,12 @@ bool CPageSession::OpenViewText(const std::string& text)
     std::string error;
     if (!ParseViewText(text, next_.width, next_.height, view, error)) {
         next_ = HomeView(next_.width, next_.height);
-        atLimit_ = false;
+        atLimit_ = {};
         note_ = "the link's view is not read, so this is the home view: " + error;
         return false;
     }
     next_ = view;
-    atLimit_ = LimitOf(view).Reached();
+    atLimit_ = LimitOf(view);
     note_.clear();
     return true;
 }
@@ -57,7 +57,7 @@ bool CPageSession::PasteViewText(const std::string& text)
         note_ = "the clipboard holds no view: " + error;
         return false;
     }
-    Show({view, LimitOf(view).Reached()}, false);
+    Show({view, LimitOf(view)}, false);
     return true;
 }
 
@@ -89,7 +89,7 @@ void CPageSession::Wheel(int column, int row, double notches, EZoomAxes axes)
     const double total = wheelNotches_ + notches;
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     Show(edit, true);
@@ -151,7 +151,7 @@ void CPageSession::MovePinch(int column, int row, double distance)
     const int sixteenths = static_cast<int>(std::lround(std::clamp(octaves, -64.0, 64.0) * 16));
     const CViewEdit zoomed = ZoomAbout(gestureStart_, startX_, startY_, sixteenths, EZoomAxes::Both);
     const CViewEdit moved = PanByPixels(zoomed.view, column - startX_, row - startY_);
-    Show({moved.view, zoomed.atLimit || moved.atLimit}, true);
+    Show({moved.view, EitherLimit(zoomed.atLimit, moved.atLimit)}, true);
 }
 
 void CPageSession::EndGesture()
@@ -179,7 +179,7 @@ bool CPageSession::Command(const std::string& name)
     } else if (name == "out") {
         Show(ZoomAbout(next_, middleX, middleY, -kSixteenthsPerKey, EZoomAxes::Both), false);
     } else if (name == "home") {
-        Show({Home(next_), false}, false);
+        Show({Home(next_), {}}, false);
     } else if (name == "style") {
         Show({OtherStyle(next_), atLimit_}, false);
     } else if (name == "palette") {
@@ -273,14 +273,14 @@ std::string CPageSession::Readout() const
         const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
         column = PeriodReadout(cycle.Found() ? cycle.period : 0);
     }
-    const std::string title = WindowTitle(next_, !finished, atLimit_, "", column);
+    const std::string title = WindowTitle(next_, !finished, atLimit_, "", pictureNote_, column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(next_, false, false, "");
+    return WindowTitle(next_, false, {}, "");
 }
 
 std::string CPageSession::PictureName() const
@@ -342,6 +342,7 @@ void CPageSession::TakeColumns(bool& changed)
         }
         // The finished picture from the same code as --render, so that the two are equal.
         const CImage image = CImage::OfCounts(view, renderer_.Counts(), renderer_.Periods());
+        pictureNote_ = PictureNoteOf(view, renderer_.Counts());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         const std::size_t channels = static_cast<std::size_t>(image.Channels());
         for (std::size_t i = 0; i < width * height; ++i) {

@@ -2,6 +2,7 @@
 
 #include "engine/CRenderer.h"
 #include "view/CView.h"
+#include "view/PictureNote.h"
 #include "view/ViewEdits.h"
 
 #include <cstdint>
@@ -123,7 +124,8 @@ private:
     int pointerRow_ = -1;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     std::uint32_t largestCount_ = 0;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
+    EPictureNote pictureNote_ = EPictureNote::None;
     bool gestureVisited_ = false;
     bool finishedShown_ = false;
     bool hasPreview_ = false;

@@ -1,22 +1,32 @@
 #pragma once
 
 #include "view/CView.h"
+#include "view/PictureNote.h"
+#include "view/ViewLimit.h"
 
 #include <string>
 #include <utility>
 
 // The window's title: where the user is, from the view alone and the window's state.
 
-// The two ends of a range, each cut after the digit of the span's third significant one, "2.3"
-// and "4", or "3.5699456" and "3.56997"; ends written with an exponent are written whole.
+// The two ends of a range, each rounded to the digit of the span's third significant one, "2.3"
+// and "4", or "3.5699456" and "3.56997", and never with more digits than the shortest decimal
+// that reads back as the end; ends written with an exponent are written whole.
 std::pair<std::string, std::string> RangeEnds(const CRange& range);
 
 // "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150", then what is known
 // of the column under the pointer (such as "period 8"), "rendering…" while columns are missing,
-// the note that a zoom stopped at the limit of the format, and a passing message such as the
-// path of a saved picture.
-std::string WindowTitle(const CView& view, bool rendering, bool atLimit,
-                        const std::string& message, const std::string& column = "");
+// the note that a zoom stopped at the limit of the format in r or x, once the picture is finished
+// what its counts say of it with the key that helps, and a passing message such as the path of a
+// saved picture.
+std::string WindowTitle(const CView& view, bool rendering, const CViewLimit& atLimit,
+                        const std::string& message, EPictureNote note = EPictureNote::None,
+                        const std::string& column = "");
+
+// The words of a limit reached, "at the limit of the 80-bit format in r", and of a picture's
+// note with the key that raises N or M, the same in the window and on the page; empty for none.
+std::string LimitWords(const CViewLimit& limit);
+std::string NoteWords(EPictureNote note);
 
 // What a column's period says under the pointer: "period 8", or "no cycle" for 0, when its orbit
 // did not repeat within its steps.

@@ -49,7 +49,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, false, "");
+    title_ = WindowTitle(view, true, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -236,7 +236,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         EndGesture();
         if (const std::optional<CView> view = history_.Back()) {
             next_ = Resized(*view, next_.width, next_.height).view;
-            atLimit_ = false;
+            atLimit_ = {};
         }
     };
     switch (key.keysym.sym) {
@@ -265,7 +265,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
             EndGesture();
             if (const std::optional<CView> view = history_.Forward()) {
                 next_ = Resized(*view, next_.width, next_.height).view;
-                atLimit_ = false;
+                atLimit_ = {};
             }
         } else {
             Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
@@ -293,7 +293,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
     case SDLK_HOME:
     case SDLK_0:
     case SDLK_KP_0:
-        Show({Home(next_), false}, false);
+        Show({Home(next_), {}}, false);
         break;
     case SDLK_BACKSPACE:
         back();
@@ -365,7 +365,7 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     const float total = wheelNotches_ + notches;
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     Show(edit, true);
@@ -493,6 +493,7 @@ void CExplorerWindow::TakeColumns()
         }
         // The finished picture from the same code as --render, so that the two are equal.
         const CImage image = CImage::OfCounts(view, renderer_.Counts(), renderer_.Periods());
+        note_ = PictureNoteOf(view, renderer_.Counts());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             pixels_[i] = image.Channels() == 1
@@ -601,7 +602,7 @@ void CExplorerWindow::UpdateTitle()
         const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
         column = PeriodReadout(cycle.Found() ? cycle.period : 0);
     }
-    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, column);
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, note_, column);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -665,7 +666,7 @@ void CExplorerWindow::PasteView()
     } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
         Say("the clipboard holds no view: " + error, kLongMessage);
     } else {
-        Show({view, LimitOf(view).Reached()}, false);
+        Show({view, LimitOf(view)}, false);
     }
 }
 

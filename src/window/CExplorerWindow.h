@@ -4,6 +4,7 @@
 #include "sdl/CSDL.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
+#include "view/PictureNote.h"
 #include "view/ViewEdits.h"
 
 #include <chrono>
@@ -104,7 +105,9 @@ private:
     bool exactShown_ = false;
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
+    // What the finished picture's counts say of it, for the title.
+    EPictureNote note_ = EPictureNote::None;
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;

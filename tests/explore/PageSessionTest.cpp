@@ -5,6 +5,7 @@
 #include "picture/CImage.h"
 #include "view/ViewEdits.h"
 #include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,28 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
         EXPECT_EQ(session.Pixels(), expected) << text;
         EXPECT_EQ(session.Readout().find("rendering"), std::string::npos) << session.Readout();
     }
+}
+
+// The readout says what the finished picture's counts show, and only while that picture is the
+// one shown, and which axis has reached the format's limit.
+TEST(PageSession, TheReadoutSaysWhyAFinishedPictureIsBlackAndWhichLimitIsReached)
+{
+    CPageSession session(97, 61, 0);
+    ASSERT_TRUE(session.OpenViewText("r=3.1506:3.1507&x=0.4993:0.4994"));
+    while (!session.IsFinished()) {
+        session.Frame(50);
+    }
+    const std::string empty = " · " + NoteWords(EPictureNote::Empty);
+    const std::string readout = session.Readout();
+    ASSERT_GE(readout.size(), empty.size());
+    EXPECT_EQ(readout.substr(readout.size() - empty.size()), empty);
+    ASSERT_TRUE(session.Command("more-states"));
+    session.Frame(0);
+    EXPECT_EQ(session.Readout().find(empty), std::string::npos) << session.Readout();
+
+    ASSERT_TRUE(session.OpenViewText("x=0.5:0.5000000000000000005"));
+    EXPECT_NE(session.Readout().find(" · at the limit of the 80-bit format in x"), std::string::npos)
+        << session.Readout();
 }
 
 // Between frames a page without threads computes the render a frame started and nothing else: a
