@@ -140,7 +140,9 @@ TEST(RendererTest, ABurstOfViewChangesEndsWithTheLastViewsExactPicture)
 
 TEST(RendererTest, CancelStopsAtOnceAndStartingAgainGivesTheWholePicture)
 {
-    const CView view = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
+    // Chaotic orbits that do not repeat within their hundred million steps: a column of periodic
+    // ones takes its rest from its cycle and is done in microseconds, before the cancel.
+    const CView view = ViewOf("r=3.99:4&n=100000000&m=1", 64, 20);
     CRenderer renderer(2);
     renderer.Start(view);
     renderer.Cancel();
