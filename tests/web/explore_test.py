@@ -16,6 +16,7 @@ usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unitte
 
 import base64
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -407,6 +408,27 @@ class ExplorerTests:
         self.assertLess(shown, SHOW_SECONDS)
         self.assert_canvas_is(light, 320, 180)
 
+    def test_the_readout_says_the_period_under_the_pointer_once_finished(self):
+        # At r = 2.9, the left column, the orbit settles on a cycle of the format of length 2
+        # whose two states differ by 3.3e-19: period 1.
+        self.open_finished('r=2.9:4&style=period&n=3000', 320, 180)
+        left, top, width, height = self.page.driver.execute_script(
+            "const box = document.getElementById('picture').getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]")
+        readout = lambda: self.page.driver.execute_script(
+            "return document.getElementById('readout').textContent")
+        said = lambda: re.search(r' · (period \d+|no cycle)( · |$)', readout())
+        self.assertIsNone(said(), readout())
+        self.page.mouse('mouseMoved', left + 0.5, top + height / 2, button='none')
+        self.assertEqual(said() and said().group(1), 'period 1', readout())
+        self.page.mouse('mouseMoved', left + width / 2, top + height / 2, button='none')
+        self.assertIsNotNone(said(), readout())
+        # Off the picture, onto the bar.
+        self.page.mouse('mouseMoved', *self.page.driver.execute_script(
+            "const box = document.getElementById('readout').getBoundingClientRect();"
+            " return [box.left + 2, box.top + box.height / 2]"), button='none')
+        self.assertIsNone(said(), readout())
+
     def test_bar_controls_edit_the_view_as_the_desktop_keys_do(self):
         width, height = SIZES[1]
         self.open_finished(DENSITY, width, height)
@@ -418,7 +440,8 @@ class ExplorerTests:
             ('palette menu', lambda: page.choose('palette', 'ArrowDown'), ['palette']),
             ('steps field', lambda: page.enter('steps', '20000'), ['more-steps']),
             ('states field', lambda: page.enter('states', '500'), ['fewer-states']),
-            ('style menu', lambda: page.choose('style', 'ArrowUp'), ['style']),
+            # From density up to points: the style key's way round goes through period.
+            ('style menu', lambda: page.choose('style', 'ArrowUp'), ['style', 'style']),
             ('Home button', lambda: page.click_on('home'), ['home']),
             ('Back button', lambda: page.click_on('back'), previous),
             ('Forward button', lambda: page.click_on('forward'), previous),
