@@ -30,6 +30,8 @@
   // made the one-thread page's render some 7 % longer in headless Chromium
   // (docs/performance.md).
   const PROGRESS_MS = 30;
+  // The readout says how far a render in progress has come, anew at most this often.
+  const READOUT_MS = 250;
   // One notch of a wheel, as browsers count it in pixels, lines or pages.
   const PIXELS_PER_NOTCH = 100;
   const LINES_PER_NOTCH = 3;
@@ -88,6 +90,7 @@
   // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
   let columnsWaiting = false;
   let drawnAt = -Infinity;
+  let readoutAt = -Infinity;
 
   function say(text) {
     pageNote = text;
@@ -98,10 +101,14 @@
   // --- The engine ----------------------------------------------------------------------------
   function bind(module) {
     const call = (name, returns, types) => (...args) => module.ccall(name, returns, types, args);
+    // A text with its length in UTF-8 bytes, so that a NUL in it reaches the engine, which
+    // refuses it, instead of ending the text there.
+    const withLength = name => text =>
+      module.ccall(name, 'number', ['string', 'number'], [text, module.lengthBytesUTF8(text)]);
     return {
       start: call('vantrel_page_start', 'number', ['number', 'number', 'number']),
-      open: call('vantrel_page_open', 'number', ['string']),
-      paste: call('vantrel_page_paste', 'number', ['string']),
+      open: withLength('vantrel_page_open'),
+      paste: withLength('vantrel_page_paste'),
       palettes: call('vantrel_page_palettes', 'string', []),
       resize: call('vantrel_page_resize', null, ['number', 'number']),
       wheel: call('vantrel_page_wheel', null, ['number', 'number', 'number', 'number']),
@@ -359,6 +366,10 @@
       if (finished) {
         state.finishedAt = performance.now();
       }
+    }
+    if (!finished && now - readoutAt >= READOUT_MS) {
+      readout.textContent = engine.readout();
+      readoutAt = now;
     }
     if (finished !== state.finished) {
       state.finished = finished;

@@ -5,6 +5,8 @@
 #include "view/ViewArithmetic.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -57,6 +59,9 @@ struct CRenderer::CJob {
     long sampleCount = 0;
     int columnsPerItem = 0;
     std::vector<int> order;
+    // The samples done, of items finished or not: an item holds many columns' worth of orbits,
+    // so that its columns alone would tell the progress of a long render only item by item.
+    mutable std::atomic<long> samplesDone{0};
 
     CJob(const CView& view_, unsigned generation_)
         : view(view_), generation(generation_), rows(view.x.low, view.x.high, view.height),
@@ -105,18 +110,30 @@ struct CRenderer::CItem {
         batch.height = view.height;
         batch.cycles = cycles.data();
         batch.rows = &job->rows;
+        batch.samplesDone = &job->samplesDone;
         batch.steps = view.steps;
         batch.states = view.states;
         chains = std::make_unique<CSampleChains<Extended, kChains>>(batch);
     }
 };
 
-CRenderer::CRenderer(int workers) : workers_(std::max(0, workers))
+CRenderer::CRenderer(int workers)
 {
-    threads_.reserve(static_cast<std::size_t>(workers_));
-    for (int i = 0; i < workers_; ++i) {
-        threads_.emplace_back([this] { Work(); });
+    // A thread that cannot be made, for want of a process slot, a stack or the memory of its
+    // state, ends the pool where it is: throwing on from here would destroy the threads already
+    // made while they run, and the condition variables while they wait on them, which aborts or
+    // hangs the process.
+    threads_.reserve(static_cast<std::size_t>(std::max(0, workers)));
+    for (int i = 0; i < workers; ++i) {
+        try {
+            threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
     }
+    workers_ = static_cast<int>(threads_.size());
 }
 
 CRenderer::~CRenderer()
@@ -150,6 +167,8 @@ void CRenderer::Start(const CView& view)
         job_ = std::make_shared<const CJob>(view, generation);
         nextItem_ = 0;
         itemsDone_ = 0;
+        columnsDone_ = 0;
+        startedAt_ = std::chrono::steady_clock::now();
         finishedColumns_.clear();
         view_ = view;
         cycles_.assign(static_cast<std::size_t>(view.width), COrbitCycle());
@@ -238,6 +257,19 @@ std::vector<int> CRenderer::TakeFinishedColumns()
     return columns;
 }
 
+CRenderer::CProgress CRenderer::Progress() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!job_) {
+        return {columnsDone_, view_.width, startedAt_};
+    }
+    // The columns finished, or the samples done in columns' worth when that says more; a sample
+    // whose column is not yet handed over counts as done.
+    const long samples = job_->view.SamplesPerColumn();
+    const long done = std::max(columnsDone_, job_->samplesDone.load(std::memory_order_relaxed) / samples);
+    return {std::min(done, static_cast<long>(view_.width)), view_.width, startedAt_};
+}
+
 void CRenderer::Work()
 {
     // The x87 unit's precision control is per thread, and a new thread may start at 53 bits.
@@ -301,6 +333,7 @@ bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::unique_ptr<
     for (int column = firstColumn; column < firstColumn + item->columns; ++column) {
         finishedColumns_.push_back(column);
     }
+    columnsDone_ += item->columns;
     const std::size_t items = item->job->order.size();
     item.reset();
     if (++itemsDone_ == items) {

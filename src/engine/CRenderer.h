@@ -22,7 +22,17 @@
 // it stopped.
 class CRenderer {
 public:
-    // workers threads compute the columns; with 0 only Run and Wait do.
+    // How far the render started last has come: its columns done of all, counted by their
+    // samples done while items are in progress, and when it started.
+    struct CProgress {
+        long done = 0;
+        long total = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+
+    // workers threads compute the columns; with 0 only Run and Wait do. Where the system lets
+    // fewer threads be made, as under a limit of processes or of address space, the renderer
+    // works with those it could make, and with none the calling thread computes in Wait.
     explicit CRenderer(int workers);
     ~CRenderer();
     CRenderer(const CRenderer&) = delete;
@@ -51,6 +61,10 @@ public:
     std::optional<std::chrono::steady_clock::time_point> FinishedAt() const;
     // The columns finished since the last call, in the order they finished.
     std::vector<int> TakeFinishedColumns();
+    // The part of the render started last that is done; any thread may ask.
+    CProgress Progress() const;
+    // The worker threads there are: those asked for, or fewer where no more could be made.
+    int Workers() const { return workers_; }
 
     // The view started last.
     const CView& View() const { return view_; }
@@ -68,7 +82,7 @@ private:
     struct CJob;
     struct CItem;
 
-    const int workers_;
+    int workers_ = 0;
     std::vector<std::thread> threads_;
 
     mutable std::mutex mutex_;
@@ -80,6 +94,8 @@ private:
     std::shared_ptr<const CJob> job_;
     std::size_t nextItem_ = 0;
     std::size_t itemsDone_ = 0;
+    long columnsDone_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
     std::vector<int> finishedColumns_;
     std::chrono::steady_clock::time_point finishedAt_;
 

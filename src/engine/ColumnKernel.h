@@ -7,6 +7,7 @@
 #include "view/ViewArithmetic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -197,6 +198,9 @@ struct CSampleBatch {
     // Column c's cycle: the one of its first sample.
     COrbitCycle* cycles = nullptr;
     const CRowMap<Number>* rows = nullptr;
+    // Counts the samples done, where another thread may read it to tell the render's progress;
+    // none when null.
+    std::atomic<long>* samplesDone = nullptr;
     // The steps from 1/2 before the first plotted state, and the plotted states.
     long steps = 0;
     long states = 0;
@@ -383,7 +387,16 @@ private:
             Count(k, x_[k], 1);
         }
         if (chain.last <= 0) {
-            chain.phase = EPhase::Idle;
+            Done(chain);
+        }
+    }
+
+    // The chain's orbit is done: it waits for the next.
+    void Done(CChain& chain)
+    {
+        chain.phase = EPhase::Idle;
+        if (batch_.samplesDone != nullptr) {
+            batch_.samplesDone->fetch_add(1, std::memory_order_relaxed);
         }
     }
 
@@ -446,7 +459,7 @@ private:
             return;
         }
         if (chain.position >= chain.last) {
-            chain.phase = EPhase::Idle;
+            Done(chain);
         }
     }
 
@@ -474,7 +487,11 @@ private:
             if (chain.aloneSteps >= chain.last - chain.position) {
                 // No way back within the orbit's steps: it goes on side by side from the state
                 // found, without searching.
-                chain.phase = chain.position < chain.last ? EPhase::Plain : EPhase::Idle;
+                if (chain.position < chain.last) {
+                    chain.phase = EPhase::Plain;
+                } else {
+                    Done(chain);
+                }
                 x_[k] = chain.onCycle;
             }
             return taken;
@@ -494,7 +511,7 @@ private:
             }
         }
         if (chain.toFirst == 0 && chain.counted == chain.toCount) {
-            chain.phase = EPhase::Idle;
+            Done(chain);
         }
         return taken;
     }
@@ -512,7 +529,7 @@ private:
         const long end = batch_.steps + batch_.states - 1;
         chain.firstLeft = std::max(chain.position + 1, batch_.steps);
         if (chain.firstLeft > end) {
-            chain.phase = EPhase::Idle;
+            Done(chain);
             return;
         }
         chain.phase = EPhase::Rest;

@@ -226,6 +226,11 @@ std::string Text(const CDigits& number)
     return "0." + std::string(static_cast<std::size_t>(-leading - 1), '0') + number.digits;
 }
 
+// Values between 0 and the smallest normal one would be subnormal, with fewer significant bits
+// than every other value, and the row scale of such an x range would leave the format.
+constexpr const char* kBelowNormal =
+    "is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932";
+
 }  // namespace
 
 bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::string& problem)
@@ -249,7 +254,7 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
         return false;
     }
     if (magnitude < kSmallestDecimalMagnitude) {
-        problem = "is too small for the 80-bit format";
+        problem = kBelowNormal;
         return false;
     }
     CBigNatural numerator = NaturalOf(scanned.digits);
@@ -261,7 +266,7 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
     }
     const CExtendedParts nearest = NearestQuotient(numerator, denominator);
     if (nearest.exponent + 63 < kSmallestLeadingExponent) {
-        problem = "is too small for the 80-bit format";
+        problem = kBelowNormal;
         return false;
     }
     if (nearest.exponent + 63 > kLargestLeadingExponent) {

@@ -4,6 +4,7 @@
 #include "picture/CPalette.h"
 #include "picture/PeriodColours.h"
 #include "picture/ToneMap.h"
+#include "view/QuotedText.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
@@ -19,7 +20,7 @@ namespace {
 
 CPageSession::CPageSession(int width, int height, int workers)
     : next_(HomeView(std::max(width, 1), std::max(height, 1))), renderer_(std::max(0, workers)),
-      workers_(std::max(0, workers))
+      workers_(renderer_.Workers())
 {
 }
 
@@ -202,7 +203,7 @@ bool CPageSession::SetField(const std::string& name, const std::string& value)
     CViewFields fields;
     std::string error;
     if (name.find_first_of("&=") != std::string::npos || value.find('&') != std::string::npos) {
-        note_ = "not one field of a view: " + name + "=" + value;
+        note_ = "not one field of a view: " + QuotedText(name + "=" + value);
         return false;
     }
     if (!SplitViewText(name + "=" + value, field, error) ||
@@ -266,21 +267,29 @@ std::string CPageSession::ViewText() const
 
 std::string CPageSession::Readout() const
 {
-    const bool finished = IsFinished();
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!IsFinished()) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total,
+                                  std::chrono::steady_clock::now() - progress.started);
+    }
+    // The period of the column under the pointer, once the picture it looks at is finished.
     std::string column;
-    if (finished && pointerColumn_ >= 0 && pointerColumn_ < next_.width && pointerRow_ >= 0 &&
-        pointerRow_ < next_.height) {
+    if (IsFinished() && pointerColumn_ >= 0 && pointerColumn_ < next_.width &&
+        pointerRow_ >= 0 && pointerRow_ < next_.height) {
         const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
         column = PeriodReadout(cycle.Found() ? cycle.period : 0);
     }
-    const std::string title = WindowTitle(next_, !finished, atLimit_, "", pictureNote_, column);
+    const std::string title = WindowTitle(next_, rendering, atLimit_, "", pictureNote_, column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(next_, false, {}, "");
+    return WindowTitle(next_, "", {}, "");
 }
 
 std::string CPageSession::PictureName() const

@@ -17,8 +17,8 @@
 // the next frame of a gesture, and the page opens the view of an entry it goes back to.
 class CPageSession {
 public:
-    // The home view at this size; workers threads render, or none, and then Frame computes on the
-    // caller under a time budget.
+    // The home view at this size; workers threads render (those of them the browser lets be
+    // made), or none, and then Frame computes on the caller under a time budget.
     CPageSession(int width, int height, int workers);
 
     // How an edit reaches the browser's history, once the page asks.

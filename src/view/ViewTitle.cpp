@@ -36,6 +36,10 @@ std::string Factor(double factor)
     return text;
 }
 
+// How long a render goes before it says how far it has come: shorter ones say only that they
+// render, as their estimate would change faster than it could be read.
+constexpr double kRenderingMoment = 1.0;
+
 }  // namespace
 
 std::pair<std::string, std::string> RangeEnds(const CRange& range)
@@ -81,7 +85,7 @@ std::string NoteWords(EPictureNote note)
     return "";
 }
 
-std::string WindowTitle(const CView& view, bool rendering, const CViewLimit& atLimit,
+std::string WindowTitle(const CView& view, const std::string& rendering, const CViewLimit& atLimit,
                         const std::string& message, EPictureNote note, const std::string& column)
 {
     const auto [r0, r1] = RangeEnds(view.r);
@@ -101,19 +105,43 @@ std::string WindowTitle(const CView& view, bool rendering, const CViewLimit& atL
     if (!column.empty()) {
         title += " · " + column;
     }
-    if (rendering) {
-        title += " · rendering…";
+    if (!rendering.empty()) {
+        title += " · " + rendering;
     }
     if (atLimit.Reached()) {
         title += " · " + LimitWords(atLimit);
     }
-    if (!rendering && note != EPictureNote::None) {
+    if (rendering.empty() && note != EPictureNote::None) {
         title += " · " + NoteWords(note);
     }
     if (!message.empty()) {
         title += " · " + message;
     }
     return title;
+}
+
+std::string RenderingText(long done, long total, std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (done <= 0 || total <= 0 || done >= total || seconds < kRenderingMoment) {
+        return kRendering;
+    }
+    // The columns left take as long as those done took, on average: the order in which they are
+    // handed out spreads them over the whole view, so the easy and the hard ones mix.
+    const long left = std::lround(seconds * static_cast<double>(total - done) /
+                                  static_cast<double>(done));
+    std::string time;
+    if (left < 60) {
+        time = std::to_string(std::max(left, 1L)) + " s";
+    } else if (left < 600) {
+        time = std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s";
+    } else if (left < 3600) {
+        time = std::to_string((left + 30) / 60) + " min";
+    } else {
+        const long minutes = (left + 30) / 60;
+        time = std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+    }
+    return "rendering " + std::to_string(done * 100 / total) + " % · about " + time + " left";
 }
 
 std::string PictureName(const CView& view, int copy)

@@ -4,6 +4,7 @@
 #include "view/PictureNote.h"
 #include "view/ViewLimit.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -15,11 +16,11 @@
 std::pair<std::string, std::string> RangeEnds(const CRange& range);
 
 // "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150", then what is known
-// of the column under the pointer (such as "period 8"), "rendering…" while columns are missing,
-// the note that a zoom stopped at the limit of the format in r or x, once the picture is finished
-// what its counts say of it with the key that helps, and a passing message such as the path of a
-// saved picture.
-std::string WindowTitle(const CView& view, bool rendering, const CViewLimit& atLimit,
+// of the column under the pointer (such as "period 8"), the state of the render while columns
+// are missing (RenderingText's, empty once the picture is finished), the note that a zoom stopped
+// at the limit of the format in r or x, once the picture is finished what its counts say of it
+// with the key that helps, and a passing message such as the path of a saved picture.
+std::string WindowTitle(const CView& view, const std::string& rendering, const CViewLimit& atLimit,
                         const std::string& message, EPictureNote note = EPictureNote::None,
                         const std::string& column = "");
 
@@ -31,6 +32,14 @@ std::string NoteWords(EPictureNote note);
 // What a column's period says under the pointer: "period 8", or "no cycle" for 0, when its orbit
 // did not repeat within its steps.
 std::string PeriodReadout(long period);
+
+// What a render in progress says before it has taken a moment.
+constexpr const char* kRendering = "rendering…";
+
+// The state of a render in progress, the same in the window's title, the page's readout and on
+// the terminal: kRendering at first, then, once the render has taken a moment, the part of its
+// columns done and an estimate of the time left, "rendering 42 % · about 1 min 20 s left".
+std::string RenderingText(long done, long total, std::chrono::steady_clock::duration elapsed);
 
 // A name for a saved picture that says its view, vantrel-explore-r2.3-4-x0-1-points.png, and
 // with -2, -3 and so on before .png for the second copy and those after it.

@@ -5,9 +5,11 @@
 #include "picture/PeriodColours.h"
 #include "picture/PngFile.h"
 #include "picture/ToneMap.h"
+#include "text/TextPanel.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
+#include "window/DesktopFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,23 @@ constexpr const char* kHelp =
     "home · Backspace Alt+← back · Alt+→ forward · D style · P palette · [ ] N · , . M · Ctrl+C "
     "Ctrl+V view text · S save · Ctrl+Q quit";
 
+// The key table's lines: the help's entries, one a line.
+std::vector<std::string> KeyTableLines()
+{
+    std::vector<std::string> lines;
+    const std::string help = kHelp;
+    const std::string separator = " · ";
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find(separator, start), help.size());
+        lines.push_back(help.substr(start, end - start));
+        start = end + separator.size();
+    }
+    return lines;
+}
+
+// The key table stands this far from the window's top-left corner, in points.
+constexpr int kKeyTableInsetPoints = 12;
+
 std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
@@ -49,19 +68,20 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, {}, "");
+    title_ = WindowTitle(view, kRendering, {}, "");
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    font_ = LoadDesktopFont(sdl_);
 }
 
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
@@ -324,12 +344,15 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         break;
     case SDLK_F1:
     case SDLK_QUESTION:
-        Say(kHelp, kLongMessage);
+        ToggleKeyTable();
         break;
     case SDLK_SLASH:
         if (shift) {
-            Say(kHelp, kLongMessage);
+            ToggleKeyTable();
         }
+        break;
+    case SDLK_ESCAPE:
+        keyTableShown_ = false;
         break;
     default:
         break;
@@ -586,6 +609,9 @@ void CExplorerWindow::Draw()
         sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
         sdl_.RenderDrawRect(screen_, &box);
     }
+    if (keyTableShown_) {
+        DrawKeyTable();
+    }
     sdl_.RenderPresent(screen_);
     if (frameObserver_) {
         frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
@@ -594,10 +620,16 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const bool rendering = !exactShown_ || next_ != renderer_.View();
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!exactShown_) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
+    }
     // The period of the column under the pointer, once the picture it looks at is finished.
     std::string column;
-    if (!rendering && pointerInside_ && pointerX_ >= 0 && pointerX_ < next_.width &&
+    if (rendering.empty() && pointerInside_ && pointerX_ >= 0 && pointerX_ < next_.width &&
         pointerY_ >= 0 && pointerY_ < next_.height) {
         const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
         column = PeriodReadout(cycle.Found() ? cycle.period : 0);
@@ -607,6 +639,38 @@ void CExplorerWindow::UpdateTitle()
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
     }
+}
+
+void CExplorerWindow::ToggleKeyTable()
+{
+    if (font_ == nullptr) {
+        Say(kHelp, kLongMessage);
+    } else {
+        keyTableShown_ = !keyTableShown_;
+    }
+}
+
+void CExplorerWindow::DrawKeyTable()
+{
+    // The table is drawn in the drawable's pixels, one texel to a pixel, at the window's density.
+    // Its lines go into as many columns as the drawable's height asks for.
+    int pixels = 0;
+    int height = 0;
+    int points = 0;
+    int pointsHigh = 0;
+    sdl_.GetRendererOutputSize(screen_, &pixels, &height);
+    sdl_.GetWindowSize(window_, &points, &pointsHigh);
+    const double density = points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+    const int inset = static_cast<int>(std::lround(kKeyTableInsetPoints * density));
+    if (keyTable_.texture == nullptr || density != keyTableDensity_ || height != keyTableHeight_) {
+        const CTextPanel panel = TextPanel(*font_, KeyTableLines(), density, height - 2 * inset);
+        Fit(keyTable_, SDL_TEXTUREACCESS_STATIC, panel.width, panel.height);
+        sdl_.UpdateTexture(keyTable_.texture, nullptr, panel.pixels.data(), panel.width * 4);
+        keyTableDensity_ = density;
+        keyTableHeight_ = height;
+    }
+    const SDL_Rect area = {inset, inset, keyTable_.width, keyTable_.height};
+    sdl_.RenderCopy(screen_, keyTable_.texture, nullptr, &area);
 }
 
 void CExplorerWindow::Save()
@@ -651,6 +715,8 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::PasteView()
 {
+    // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
+    // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
     std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);

@@ -2,6 +2,7 @@
 
 #include "engine/CRenderer.h"
 #include "sdl/CSDL.h"
+#include "text/CFont.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,9 @@ private:
     CTexture preview_;
     // The third texture, kept for the next role that needs one.
     CTexture spare_;
+    // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
+    // keyTableHeight_ pixels high.
+    CTexture keyTable_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -78,6 +83,9 @@ private:
     std::chrono::steady_clock::time_point renderStart_;
     std::vector<std::uint32_t> pixels_;
     std::function<void(const CFrame&)> frameObserver_;
+    // Without a font the keys go to the title, as any message does.
+    std::unique_ptr<CFont> font_;
+    double keyTableDensity_ = 0;
 
     CRenderer renderer_;
     CViewHistory history_;
@@ -93,6 +101,7 @@ private:
     int startY_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    int keyTableHeight_ = 0;
     // Whether the pointer is over the picture, where the title says its column's period.
     bool pointerInside_ = false;
     float wheelNotches_ = 0;
@@ -111,6 +120,7 @@ private:
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;
+    bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -138,6 +148,9 @@ private:
     // Whether the preview was drawn under the columns.
     bool DrawPicture();
     void UpdateTitle();
+    // F1: the key table over the picture, or in the title without a font.
+    void ToggleKeyTable();
+    void DrawKeyTable();
     void Save();
     void CopyView();
     void PasteView();

@@ -60,13 +60,13 @@ TEST(PictureNote, SaysWhatTheCountsShowOfAFinishedPicture)
 TEST(PictureNote, TheTitleSaysItOnceThePictureIsFinished)
 {
     const CView home = ViewOf("");
-    const std::string base = WindowTitle(home, false, {}, "");
-    EXPECT_EQ(WindowTitle(home, false, {}, "", EPictureNote::Empty),
+    const std::string base = WindowTitle(home, "", {}, "");
+    EXPECT_EQ(WindowTitle(home, "", {}, "", EPictureNote::Empty),
               base + " · no plotted state lands in the view: . raises M");
-    EXPECT_EQ(WindowTitle(home, false, {}, "", EPictureNote::Unsettled),
+    EXPECT_EQ(WindowTitle(home, "", {}, "", EPictureNote::Unsettled),
               base + " · the orbits have not settled in the view: ] raises N");
-    EXPECT_EQ(WindowTitle(home, true, {}, "", EPictureNote::Unsettled),
-              WindowTitle(home, true, {}, ""));
+    EXPECT_EQ(WindowTitle(home, kRendering, {}, "", EPictureNote::Unsettled),
+              WindowTitle(home, kRendering, {}, ""));
 }
 
 }  // namespace

@@ -373,21 +373,47 @@ TEST(ViewTitle, SaysTheRangesRoundedWithTheDigitsThatTellThemApart)
         EXPECT_EQ(high, c.high) << c.range;
     }
     const CView home = ViewOf("");
-    EXPECT_EQ(WindowTitle(home, false, {}, ""),
+    EXPECT_EQ(WindowTitle(home, "", {}, ""),
               "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150");
     const CView zoomed = ZoomAbout(home, 0, 719, 16, EZoomAxes::Both).view;
-    EXPECT_EQ(WindowTitle(zoomed, true, {true, false}, "saved a.png"),
+    EXPECT_EQ(WindowTitle(zoomed, kRendering, {true, false}, "saved a.png"),
               "Vantrel Explorer — r 2.3 … 3.15 · x 0 … 0.5 · ×2 · points · N 10000 · M 150 · "
               "rendering… · at the limit of the 80-bit format in r · saved a.png");
     const std::string limits[] = {
-        WindowTitle(home, false, {false, true}, ""),
-        WindowTitle(home, false, {true, true}, ""),
+        WindowTitle(home, "", {false, true}, ""),
+        WindowTitle(home, "", {true, true}, ""),
     };
     EXPECT_NE(limits[0].find(" · at the limit of the 80-bit format in x"), std::string::npos);
     EXPECT_NE(limits[1].find(" · at the limit of the 80-bit format in r and x"), std::string::npos);
-    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, false, {}, "")
+    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, "", {}, "")
                   .find("×1 r ×2 x"),
               std::string::npos);
+}
+
+TEST(ViewTitle, ARenderSaysHowFarItHasComeOnceItTakesAMoment)
+{
+    using std::chrono::milliseconds;
+    struct CCase {
+        long done;
+        long total;
+        long elapsedMs;
+        const char* text;
+    };
+    const CCase cases[] = {
+        {0, 100, 5000, "rendering…"},
+        {50, 100, 900, "rendering…"},
+        {50, 100, 10000, "rendering 50 % · about 10 s left"},
+        {99, 100, 10000, "rendering 99 % · about 1 s left"},
+        {25, 100, 40000, "rendering 25 % · about 2 min 0 s left"},
+        {3, 7, 100000, "rendering 42 % · about 2 min 13 s left"},
+        {10, 100, 100000, "rendering 10 % · about 15 min left"},
+        {1, 100, 60000, "rendering 1 % · about 1 h 39 min left"},
+        {100, 100, 10000, "rendering…"},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(RenderingText(c.done, c.total, milliseconds(c.elapsedMs)), c.text)
+            << c.done << " of " << c.total << " in " << c.elapsedMs << " ms";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unitte
 """
 
 import base64
+import re
 import os
 import re
 import shutil
@@ -518,9 +519,12 @@ class ExplorerTests:
             (DEEP, lambda: page.key('s', 'KeyS', 83), DEEP,
              'vantrel-explore-r3.9-3.90000000000001-x0-1-points.png'),
             # Saved at once after Home, before the home view's picture is finished, the file
-            # waits for the finished one.
-            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
-             'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
+            # waits for the finished one. The engine takes most orbits' plotted states from
+            # their cycles and draws the home view of 10,000 steps on one thread in well under a
+            # second, so the view takes ten times as many, which its chaotic columns must all
+            # compute.
+            (DENSITY + '&n=100000', lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
+             'style=density&n=100000', 'vantrel-explore-r2.3-4-x0-1-density.png'),
         ]
         for opened, save, text, name in saves:
             with self.subTest(view=opened, name=name):
@@ -621,8 +625,10 @@ class ExplorerTests:
 
     def test_bad_link_shows_the_home_view_and_a_note(self):
         width, height = SIZES[1]
+        # A NUL in the link is refused, not taken as the text's end, and a line break in it is
+        # shown escaped.
         for text, words in [('r=5:6', 'r'), ('x=0:1&x=0:1', 'x'), ('zoom=3', 'zoom'),
-                            ('n=%E2%80%', 'n')]:
+                            ('n=%E2%80%', 'n'), ('r=3:4%00&n=5', 'NUL'), ('r=3%0A:4', r'r: "3\\n')]:
             with self.subTest(text=text):
                 explorer = self.open_finished(text, width, height)
                 self.assertRegex(explorer['note'], r"^the link's view is not read, so this is the "
@@ -632,6 +638,19 @@ class ExplorerTests:
                 self.assertEqual(self.page.fragment(), explorer['view'])
                 self.assert_canvas_is(HOME, width, height)
                 self.assertEqual(self.page.driver.execute_script('return window.vantrelErrors'), [])
+
+    def test_a_long_render_shows_its_progress_in_the_readout(self):
+        self.page.open('r=3.6:4&n=100000000', *SIZES[1])
+        deadline = time.monotonic() + CHANGE_TIMEOUT
+        readout = ''
+        while time.monotonic() < deadline:
+            readout = self.page.driver.execute_script(
+                "return document.getElementById('readout').textContent")
+            if re.search(r' · rendering \d+ % · about \d+ .* left$', readout):
+                break
+            time.sleep(0.1)
+        self.assertRegex(readout, r'N 100000000 · M 150 · rendering \d+ % · about \d+ .* left$')
+        self.assertEqual(self.page.driver.execute_script('return window.vantrelErrors'), [])
 
     def test_the_picture_lies_beside_or_below_the_controls(self):
         page = self.page
