@@ -271,6 +271,13 @@ function start(bound) {
     help: () => say(engine.help()),
     axes: () => axes.toggle(),
     orbit: () => orbit.toggle(),
+    // The readout says the period of the column under the pointer.
+    pointed: () => {
+      const text = engine.readout();
+      if (elements.readout.textContent !== text) {
+        elements.readout.textContent = text;
+      }
+    },
   };
   axes = createAxes(elements, canvas, engine);
   orbit = createOrbit(elements, canvas, engine, state, copy, saveBlob);
