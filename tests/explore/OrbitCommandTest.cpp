@@ -95,20 +95,6 @@ std::string MpfrExponentText(const ExtendedBits& r, const std::vector<ExtendedBi
     return text;
 }
 
-// A decimal that reads back as the value: 21 significant digits tell all 64-bit ones apart.
-std::string DecimalOf(const ExtendedBits& bits)
-{
-    mpfr_t value;
-    mpfr_init2(value, 64);
-    MpfrSetBits(value, bits);
-    mpfr_exp_t exponent = 0;
-    char* digits = mpfr_get_str(nullptr, &exponent, 10, 21, value, MPFR_RNDN);
-    const std::string text = "0." + std::string(digits) + "e" + std::to_string(exponent);
-    mpfr_free_str(digits);
-    mpfr_clear(value);
-    return text;
-}
-
 TEST(OrbitCommandTest, PrintsMpfrsStatesCycleAndExponentForATableOfParameters)
 {
     struct CCase {
@@ -194,7 +180,7 @@ TEST(OrbitCommandTest, AColumnsLitRowsInTheRenderAreItsOrbitsRows)
         for (const long column : c.columns) {
             SCOPED_TRACE("column " + std::to_string(column));
             const ExtendedBits r = mpfr.SampleParameter(column);
-            const COrbitText text = OrbitOf(DecimalOf(r), c.view);
+            const COrbitText text = OrbitOf(MpfrDecimalOf(r), c.view);
             EXPECT_EQ(MpfrReadDecimal(HeaderValue(text, "# r = ")), r);
             std::set<int> expected;
             for (std::size_t k = 1; k < text.rows.size(); ++k) {
