@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <csignal>
 #include <filesystem>
@@ -193,7 +192,7 @@ std::optional<std::string> SwayDisplay::Clipboard() const
     return paste.StandardOutput();
 }
 
-bool SwayDisplay::SetClipboard(const std::string& text) const
+bool SwayDisplay::Copy(const std::string& text) const
 {
     // wl-copy stays in the background to hand the text out.
     LaunchOptions options;
@@ -201,18 +200,5 @@ bool SwayDisplay::SetClipboard(const std::string& text) const
     Prepare(options);
     ChildProcess copy(FindOnPath("wl-copy"), options);
     const std::optional<ExitStatus> status = copy.Wait(kWindowTimeout);
-    if (!status || !status->Exited() || status->Code() != 0) {
-        return false;
-    }
-    // The process that wl-copy leaves behind offers the text only once the compositor has taken
-    // its offer, which on a busy machine can come after wl-copy itself has returned: a paste
-    // before then would find the clipboard's old text.
-    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
-    while (Clipboard() != text) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return status && status->Exited() && status->Code() == 0;
 }
