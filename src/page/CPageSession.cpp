@@ -35,6 +35,8 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
         saved_.Finish(savedView_, saver_.Counts(), saver_.Periods());
         savedReady_ = true;
     }
+    frame.orbit = orbitWorker_.Take(orbit_);
+    frame.orbitComputing = orbitWorker_.Computing();
     frame.saving = saving_;
     frame.saved = savedReady_;
     return frame;
@@ -46,6 +48,14 @@ bool CPageSession::Compute(double budgetMs)
                           std::chrono::microseconds(static_cast<long long>(
                               std::clamp(budgetMs, 0.0, 1000.0) * 1000));
     bool left = false;
+    if (orbitWorker_.Computing()) {
+        // The orbit is the user's last question, and mostly a short one; a long one leaves the
+        // render half of each budget.
+        const auto now = std::chrono::steady_clock::now();
+        const bool rendering = workers_ == 0 && !renderer_.IsFinished();
+        orbitWorker_.Run(rendering && deadline > now ? now + (deadline - now) / 2 : deadline);
+        left = orbitWorker_.Computing();
+    }
     if (workers_ == 0 && navigator_.View() == renderer_.View() && !renderer_.IsFinished()) {
         renderer_.Run(deadline);
         left = !renderer_.IsFinished();
@@ -55,6 +65,16 @@ bool CPageSession::Compute(double budgetMs)
         left = left || !saver_.IsFinished();
     }
     return left;
+}
+
+bool CPageSession::RequestOrbit(int column)
+{
+    const CView& view = navigator_.View();
+    if (column < 0 || column >= view.width) {
+        return false;
+    }
+    orbitWorker_.Request(view, column);
+    return true;
 }
 
 void CPageSession::RequestSave()

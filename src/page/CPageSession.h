@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
@@ -38,14 +39,26 @@ public:
         bool saving = false;
         // A picture to save is finished (SavedPixels).
         bool saved = false;
+        // The orbit asked for last is finished (Orbit), once.
+        bool orbit = false;
+        // An orbit is left to compute in Compute.
+        bool orbitComputing = false;
     };
     CFrame Frame(double budgetMs);
     // Computes the render that the last frame started for up to budgetMs on the calling thread,
     // when there are no workers, and the view is still the one it renders: a page without threads
     // computes so between its frames, and leaves every restart and every picture to Frame. A
     // picture to save that the renderer has left is computed here too, with or without workers.
-    // True while columns of either are left to compute.
+    // The orbit asked for is computed here too, first, and with half the budget while the render
+    // has columns left. True while columns of either or the orbit are left to compute.
     bool Compute(double budgetMs);
+
+    // The orbit of the shown view's column, 0 <= column < width, computed between frames in
+    // Compute; a frame says when it is finished, and it replaces any orbit asked for before.
+    // False, asking for nothing, for a column outside the view.
+    bool RequestOrbit(int column);
+    // The orbit last finished, the view's column -1 before any.
+    const COrbitSummary& Orbit() const { return orbit_; }
 
     // S: the view shown now is saved once its picture is finished, whatever the user does
     // meanwhile. A frame then says the picture is ready, until TakeSaved.
@@ -94,6 +107,9 @@ private:
     CRenderer saver_{0};
     CView savedView_;
     CPicturePixels saved_;
+    // The page computes orbits between its frames on its own thread, with workers or without.
+    COrbitWorker orbitWorker_{false};
+    COrbitSummary orbit_;
     const int workers_;
     // What the finished picture's counts say of it.
     EPictureNote pictureNote_ = EPictureNote::None;

@@ -2,6 +2,9 @@
 // of the session: C names and plain types, so that the script needs no binding generator. A text
 // returned stays valid until the next call that returns one.
 
+#include "engine/OrbitCsv.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
 #include "picture/CPalette.h"
@@ -145,12 +148,56 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_say(const char* message)
 }
 
 // One frame: bit 0 says the render restarted, bit 1 that the picture changed, bit 2 that it is
-// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished.
+// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished,
+// bit 5 that the orbit asked for last is finished, bit 6 that an orbit is computed between frames.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
 {
     const CPageSession::CFrame frame = gSession->Frame(budgetMs);
     return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0) |
-           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0);
+           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0) | (frame.orbit ? 32 : 0) |
+           (frame.orbitComputing ? 64 : 0);
+}
+
+// Asks for the orbit of the shown view's column, computed between frames; 0 for a column outside
+// the view, which asks for nothing.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_request_orbit(int column)
+{
+    return gSession->RequestOrbit(column) ? 1 : 0;
+}
+
+// The orbit a frame said is finished: its column, its text as vantrel-explore --orbit prints it
+// (the page's copy and its CSV file), the panel's lines, one a line, and its first steps, plotted
+// states and cycle's states, each the shortest decimal that reads back as it, one a line.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_column()
+{
+    return gSession->Orbit().column;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_csv()
+{
+    return Text(OrbitCsv(gSession->Orbit()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_lines()
+{
+    std::string lines;
+    for (const std::string& line : gSession->Orbit().lines) {
+        lines += line + "\n";
+    }
+    return Text(lines);
+}
+
+// Which is 0 for the first steps, 1 for the plotted states and 2 for the cycle's states.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_states(int which)
+{
+    const COrbitSummary& orbit = gSession->Orbit();
+    const std::vector<Extended>& states =
+        which == 0 ? orbit.firstSteps : which == 1 ? orbit.plotted : orbit.cycleStates;
+    std::string text;
+    for (const Extended& x : states) {
+        text += WriteExtendedDecimal(PartsOf(x)) + "\n";
+    }
+    return Text(text);
 }
 
 // S before the picture of the view shown is finished: that view is saved once it is.
