@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// What a logarithm costs, as steps of the map: a slice spends its budget on them so.
+constexpr long kLogarithmSteps = 64;
+
+}  // namespace
+
 COrbitSummariser::COrbitSummariser(const CView& view, int column, const Extended& r)
 {
     UseExtendedPrecision();
@@ -35,8 +42,8 @@ bool COrbitSummariser::Advance(long steps)
     case EPhase::Period:
         FindPeriod(budget);
         break;
-    case EPhase::Around:
-        WalkAround(budget);
+    case EPhase::Exponent:
+        WalkForExponent(budget);
         break;
     case EPhase::Done:
         break;
@@ -85,31 +92,39 @@ void COrbitSummariser::StepOrbit(long budget)
     if (step_ < last_) {
         return;
     }
-    if (cycle.Found()) {
-        phase_ = EPhase::Period;
-        TryPeriodFrom(1);
-    } else {
-        summary_.lyapunov = LyapunovExponentOf(r, summary_.plotted);
-        Finish();
-    }
-}
-
-void COrbitSummariser::TryPeriodFrom(long period)
-{
-    const long length = summary_.cycle.length;
-    while (period < length && length % period != 0) {
-        ++period;
-    }
-    if (period >= length) {
-        // No shorter period: the exact cycle's length is the period.
-        summary_.cycle.period = length;
-        phase_ = EPhase::Around;
-        around_ = 0;
-        x_ = onCycle_;
+    if (!cycle.Found()) {
+        StartExponent();
         return;
     }
-    period_ = period;
-    lead_ = period;
+    phase_ = EPhase::Period;
+    // The divisors below the length, in pairs d and length / d up to its square root.
+    const long length = cycle.length;
+    std::vector<long> large;
+    for (long d = 1; d <= length / d; ++d) {
+        if (length % d == 0) {
+            divisors_.push_back(d);
+            if (d != length / d) {
+                large.push_back(length / d);
+            }
+        }
+    }
+    divisors_.insert(divisors_.end(), large.rbegin(), large.rend());
+    // The length itself is no shorter period.
+    divisors_.pop_back();
+    divisor_ = 0;
+    TryNextDivisor();
+}
+
+void COrbitSummariser::TryNextDivisor()
+{
+    if (divisor_ == divisors_.size()) {
+        // No shorter period: the exact cycle's length is the period.
+        summary_.cycle.period = summary_.cycle.length;
+        StartExponent();
+        return;
+    }
+    period_ = divisors_[divisor_++];
+    lead_ = period_;
     behind_ = onCycle_;
     ahead_ = onCycle_;
     around_ = 0;
@@ -129,7 +144,7 @@ void COrbitSummariser::FindPeriod(long budget)
         // The larger less the smaller, as the software model subtracts only so.
         const Extended difference = ahead_ < behind_ ? behind_ - ahead_ : ahead_ - behind_;
         if (!(difference <= tolerance_)) {
-            TryPeriodFrom(period_ + 1);
+            TryNextDivisor();
             continue;
         }
         if (spread_ < difference) {
@@ -140,31 +155,43 @@ void COrbitSummariser::FindPeriod(long budget)
         if (++around_ == length) {
             summary_.cycle.period = period_;
             summary_.periodSpread = spread_;
-            phase_ = EPhase::Around;
-            around_ = 0;
-            x_ = onCycle_;
+            StartExponent();
         }
     }
 }
 
-void COrbitSummariser::WalkAround(long budget)
+void COrbitSummariser::StartExponent()
+{
+    phase_ = EPhase::Exponent;
+    around_ = 0;
+    x_ = onCycle_;
+    walked_ = summary_.cycle.Found() ? summary_.cycle.length
+                                     : static_cast<long>(summary_.plotted.size());
+}
+
+void COrbitSummariser::WalkForExponent(long budget)
 {
     const Extended& r = summary_.r;
-    const long length = summary_.cycle.length;
-    for (long done = 0; done < budget && around_ < length; ++done, ++around_) {
-        if (around_ < kOrbitCycleStates) {
-            summary_.cycleStates.push_back(x_);
+    const bool around = summary_.cycle.Found();
+    for (long done = 0; done < budget && around_ < walked_; ++around_) {
+        const Extended x = around ? x_ : summary_.plotted[static_cast<std::size_t>(around_)];
+        if (around && around_ < kOrbitCycleStates) {
+            summary_.cycleStates.push_back(x);
         } else if (superstable_) {
-            // The exponent is settled; only the states were still wanted.
-            around_ = length;
+            // The exponent is settled; only the cycle's states were still wanted.
+            around_ = walked_;
             break;
         }
-        if (!superstable_ && !AddSlopeLogarithm(logarithms_, r, x_)) {
-            superstable_ = true;
+        if (!superstable_) {
+            superstable_ = !AddSlopeLogarithm(logarithms_, r, x);
+            done += kLogarithmSteps;
         }
-        x_ = MapStep(x_, r);
+        if (around) {
+            x_ = MapStep(x_, r);
+            ++done;
+        }
     }
-    if (around_ < length) {
+    if (around_ < walked_) {
         return;
     }
     if (superstable_) {
