@@ -647,6 +647,45 @@ TEST_P(ExplorerWindow, DReachesThePeriodStyleAndTheTitleSaysThePeriodUnderThePoi
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// Ctrl+Shift+C over a column copies the text of `vantrel-explore --orbit` for that column's r, as
+// MPFR computes the column's parameter, under the view's steps and states.
+TEST_P(ExplorerWindow, CtrlShiftCCopiesTheOrbitOfTheColumnUnderThePointer)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    const CMpfrView mpfr({"3.4", "3.9", "0.2", "0.9", kWidth, kHeight, 10000, 150, 1}, 64);
+    for (const int column : {20, 330}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        LaunchOptions options;
+        options.arguments = {"--orbit", MpfrDecimalOf(mpfr.SampleParameter(column)), "--view",
+                             kStartView};
+        ChildProcess orbit(VANTREL_EXPLORER_PATH, options);
+        const std::optional<ExitStatus> status = orbit.Wait(kPictureTimeout);
+        ASSERT_TRUE(status && status->Exited() && status->Code() == 0) << orbit.StandardError();
+        const std::string expected = orbit.StandardOutput();
+
+        explorer.Move(column, kHeight / 2);
+        const std::string before = explorer.Run().Display().Clipboard().value_or("");
+        // A key that types a character first, for SDL's offer of the selection on Wayland.
+        explorer.Tap("x");
+        explorer.Key("Control_L", true);
+        explorer.Key("Shift_L", true);
+        explorer.Tap("c");
+        explorer.Key("Shift_L", false);
+        explorer.Key("Control_L", false);
+        EXPECT_TRUE(explorer.WaitForTitle("orbit of r = ")) << explorer.Run().Describe();
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::string copied = before;
+        while (copied == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            copied = explorer.Run().Display().Clipboard().value_or(before);
+        }
+        EXPECT_EQ(copied, expected);
+    }
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
 // S while a slow picture renders, then a notch before it is finished: the picture saved is the
 // one of the view S was pressed on, as --render draws it, and the notch's view is not saved.
 TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)

@@ -1,12 +1,9 @@
 // The explorer page's orbit panel: for the pinned column, or the one under the pointer while none
 // is pinned, the engine's summary of its orbit (src/engine/OrbitSummary.h), computed between the
-// display's frames under a time budget, drawn as a cobweb and a time series on canvases of a pixel
+// display's frames under the page's time budget, drawn as a cobweb and a time series on canvases of a pixel
 // for each of the display's, beside its numbers; a line over the diagram marks the pinned r. The
 // panel's text is the engine's, as is the CSV that Copy orbit and the download give.
 
-// How long each display frame lets the engine compute the orbit, so that a long orbit (a large N)
-// never stalls the page.
-const ORBIT_BUDGET_MS = 4;
 const FAINT = 'rgba(120, 170, 255, 0.7)';
 const BRIGHT = '#ffd24a';
 const GUIDE = '#555';
@@ -28,23 +25,11 @@ function sized(canvas) {
   return [context, rect.width, rect.height];
 }
 
-// The orbit's states the engine hands over as doubles, for drawing alone: r, then the first
-// steps, the plotted states and the cycle's, each run after its count.
-function pointsOf(engine) {
-  const start = engine.orbitPoints() / 8;
-  const values = new Float64Array(engine.heap().buffer).slice(start, start + engine.orbitPointCount());
-  let at = 1;
-  const run = () => {
-    const count = values[at];
-    const part = Array.from(values.subarray(at + 1, at + 1 + count));
-    at += 1 + count;
-    return part;
-  };
-  const r = values[0];
-  const firstSteps = run();
-  const plotted = run();
-  const cycle = run();
-  return {r, firstSteps, plotted, cycle};
+// The orbit's r and states, from the engine's exact decimals, as numbers for drawing alone.
+function pointsOf(engine, lines) {
+  const states = which => engine.orbitStates(which).split('\n').filter(Boolean).map(Number);
+  return {r: Number(lines.split('\n')[0].replace(/^r /, '')), firstSteps: states(0),
+          plotted: states(1), cycle: states(2)};
 }
 
 // The path x(0), x(1), ... of a cobweb: up to the graph, across to the diagonal.
@@ -124,9 +109,8 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
   // The navigation's pin, as this frame sees it.
   let pinned = NONE;
   let pointer = NONE;
-  // The view text and column last asked of the engine, and whether it still computes.
+  // The view text, width and column last asked of the engine.
   let asked = '';
-  let computing = false;
   let shownColumn = NONE;
   // The panel's canvases' sizes the summary was drawn at.
   let drawnAt = '';
@@ -149,10 +133,11 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
   function draw() {
     drawnAt = [cobweb.clientWidth, cobweb.clientHeight, series.clientWidth, series.clientHeight,
                window.devicePixelRatio].join(' ');
-    const orbit = pointsOf(engine);
+    const lines = engine.orbitLines();
+    const orbit = pointsOf(engine, lines);
     drawCobweb(cobweb, orbit);
     drawSeries(series, orbit);
-    numbers.textContent = engine.orbitLines();
+    numbers.textContent = lines;
   }
 
   const actions = {
@@ -176,8 +161,9 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
   };
 
   return Object.assign(actions, {
-    // Each frame: the column to show in the view shown, asked of the engine when it changed, a
-    // slice of its computation, and the summary drawn once it is finished.
+    // Each frame: the column to show in the view shown, asked of the engine when it or the view
+    // changed, which computes it between frames; the summary shown drawn anew when the panel's
+    // size or the display's pixel ratio changed.
     follow(viewText) {
       pinned = engine.pinned();
       showLine();
@@ -187,25 +173,22 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
       }
       const column = pinned !== NONE ? pinned : pointer;
       const key = column === NONE ? '' : [viewText, engine.width(), column].join(' ');
-      if (key && key !== asked) {
+      if (key && key !== asked && engine.orbitRequest(column)) {
         asked = key;
-        engine.orbitRequest(column);
-        computing = true;
       }
-      if (computing) {
-        computing = engine.orbitRun(ORBIT_BUDGET_MS) !== 0;
-      }
-      if (engine.orbitTake()) {
-        shownColumn = engine.orbitShownColumn();
-        draw();
-        state.orbit = numbers.textContent;
-        state.orbitColumn = shownColumn;
-      } else if (shownColumn !== NONE &&
-                 drawnAt !== [cobweb.clientWidth, cobweb.clientHeight, series.clientWidth,
-                              series.clientHeight, window.devicePixelRatio].join(' ')) {
-        // The layout or the display's pixel ratio changed: the same summary, drawn anew.
+      if (shownColumn !== NONE &&
+          drawnAt !== [cobweb.clientWidth, cobweb.clientHeight, series.clientWidth,
+                       series.clientHeight, window.devicePixelRatio].join(' ')) {
         draw();
       }
+    },
+
+    // A frame said the orbit asked for last is finished.
+    taken() {
+      shownColumn = engine.orbitColumn();
+      draw();
+      state.orbit = numbers.textContent;
+      state.orbitColumn = shownColumn;
     },
   });
 }

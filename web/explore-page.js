@@ -187,8 +187,12 @@ function update() {
   }
   const finished = (flags & 4) !== 0;
   // A picture to save that the renderer has left is computed between frames, with threads too.
-  if ((!threaded && !finished) || (flags & 8)) {
+  // So is an orbit the panel asked for.
+  if ((!threaded && !finished) || (flags & 8) || (flags & 64)) {
     queueCompute();
+  }
+  if (flags & 32) {
+    orbit.taken();
   }
   if (flags & 16) {
     saveFinished();
@@ -215,7 +219,8 @@ function update() {
 
 // The status line: what the engine says of the pixel under the pointer in the view shown.
 function showStatus() {
-  const key = pointerPixel ? state.view + ' ' + pointerPixel.join(' ') : '';
+  // The period comes once the picture is finished.
+  const key = pointerPixel ? [state.view, state.finished, ...pointerPixel].join(' ') : '';
   if (key === statusFor) {
     return;
   }

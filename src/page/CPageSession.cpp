@@ -1,6 +1,5 @@
 #include "page/CPageSession.h"
 
-#include "view/ViewEdits.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
 
@@ -36,60 +35,27 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
         saved_.Finish(savedView_, saver_.Counts(), saver_.Periods());
         savedReady_ = true;
     }
+    frame.orbit = orbitWorker_.Take(orbit_);
+    frame.orbitComputing = orbitWorker_.Computing();
     frame.saving = saving_;
     frame.saved = savedReady_;
     return frame;
 }
 
-namespace {
-
-// The time budgetMs from now, within a second.
-std::chrono::steady_clock::time_point DeadlineIn(double budgetMs)
-{
-    return std::chrono::steady_clock::now() +
-           std::chrono::microseconds(static_cast<long long>(std::clamp(budgetMs, 0.0, 1000.0) * 1000));
-}
-
-void AppendRun(std::vector<double>& points, const std::vector<Extended>& states)
-{
-    points.push_back(static_cast<double>(states.size()));
-    for (const Extended& x : states) {
-        points.push_back(ToDouble(x));
-    }
-}
-
-}  // namespace
-
-void CPageSession::RequestOrbit(int column)
-{
-    const CView& view = navigator_.View();
-    if (view.width > 0) {
-        orbits_.Request(view, std::clamp(column, 0, view.width - 1));
-    }
-}
-
-bool CPageSession::RunOrbit(double budgetMs)
-{
-    orbits_.Run(DeadlineIn(budgetMs));
-    return orbits_.Computing();
-}
-
-bool CPageSession::TakeOrbit()
-{
-    if (!orbits_.Take(orbit_)) {
-        return false;
-    }
-    orbitPoints_ = {ToDouble(orbit_.r)};
-    AppendRun(orbitPoints_, orbit_.firstSteps);
-    AppendRun(orbitPoints_, orbit_.plotted);
-    AppendRun(orbitPoints_, orbit_.cycleStates);
-    return true;
-}
-
 bool CPageSession::Compute(double budgetMs)
 {
-    const auto deadline = DeadlineIn(budgetMs);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::microseconds(static_cast<long long>(
+                              std::clamp(budgetMs, 0.0, 1000.0) * 1000));
     bool left = false;
+    if (orbitWorker_.Computing()) {
+        // The orbit is the user's last question, and mostly a short one; a long one leaves the
+        // render half of each budget.
+        const auto now = std::chrono::steady_clock::now();
+        const bool rendering = workers_ == 0 && !renderer_.IsFinished();
+        orbitWorker_.Run(rendering && deadline > now ? now + (deadline - now) / 2 : deadline);
+        left = orbitWorker_.Computing();
+    }
     if (workers_ == 0 && navigator_.View() == renderer_.View() && !renderer_.IsFinished()) {
         renderer_.Run(deadline);
         left = !renderer_.IsFinished();
@@ -99,6 +65,16 @@ bool CPageSession::Compute(double budgetMs)
         left = left || !saver_.IsFinished();
     }
     return left;
+}
+
+bool CPageSession::RequestOrbit(int column)
+{
+    const CView& view = navigator_.View();
+    if (column < 0 || column >= view.width) {
+        return false;
+    }
+    orbitWorker_.Request(view, column);
+    return true;
 }
 
 void CPageSession::RequestSave()
@@ -154,15 +130,25 @@ std::string CPageSession::Readout() const
     }
     // The period of the column under the pointer, once the picture it looks at is finished.
     std::string column;
-    if (IsFinished() && pointerColumn_ >= 0 && pointerColumn_ < navigator_.View().width &&
-        pointerRow_ >= 0 && pointerRow_ < navigator_.View().height) {
-        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
-        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    if (pointerRow_ >= 0 && pointerRow_ < navigator_.View().height) {
+        const long period = ColumnPeriod(pointerColumn_);
+        if (period >= 0) {
+            column = PeriodReadout(period);
+        }
     }
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(), "",
                                           pictureNote_, column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
+}
+
+long CPageSession::ColumnPeriod(int column) const
+{
+    if (!IsFinished() || column < 0 || column >= navigator_.View().width) {
+        return -1;
+    }
+    const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(column)];
+    return cycle.Found() ? cycle.period : 0;
 }
 
 void CPageSession::PointAt(int column, int row)

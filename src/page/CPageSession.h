@@ -2,7 +2,6 @@
 
 #include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
-#include "engine/OrbitSummary.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "view/CView.h"
@@ -40,14 +39,26 @@ public:
         bool saving = false;
         // A picture to save is finished (SavedPixels).
         bool saved = false;
+        // The orbit asked for last is finished (Orbit), once.
+        bool orbit = false;
+        // An orbit is left to compute in Compute.
+        bool orbitComputing = false;
     };
     CFrame Frame(double budgetMs);
     // Computes the render that the last frame started for up to budgetMs on the calling thread,
     // when there are no workers, and the view is still the one it renders: a page without threads
     // computes so between its frames, and leaves every restart and every picture to Frame. A
     // picture to save that the renderer has left is computed here too, with or without workers.
-    // True while columns of either are left to compute.
+    // The orbit asked for is computed here too, first, and with half the budget while the render
+    // has columns left. True while columns of either or the orbit are left to compute.
     bool Compute(double budgetMs);
+
+    // The orbit of the shown view's column, 0 <= column < width, computed between frames in
+    // Compute; a frame says when it is finished, and it replaces any orbit asked for before.
+    // False, asking for nothing, for a column outside the view.
+    bool RequestOrbit(int column);
+    // The orbit last finished, the view's column -1 before any.
+    const COrbitSummary& Orbit() const { return orbit_; }
 
     // S: the view shown now is saved once its picture is finished, whatever the user does
     // meanwhile. A frame then says the picture is ready, until TakeSaved.
@@ -73,6 +84,9 @@ public:
     // The pixel under the pointer, whether pressed or not, or (-1, -1) once it has left the
     // picture: the readout says the period of its column.
     void PointAt(int column, int row);
+    // The period of a column of the finished picture, 0 where its orbit reaches no cycle, and -1
+    // while the picture is unfinished or for a column outside it.
+    long ColumnPeriod(int column) const;
     // The readout of the page's bar: the window title's part after its prefix, with the period
     // of the column under the pointer once the picture is finished.
     std::string Readout() const;
@@ -82,18 +96,6 @@ public:
     std::string PictureName() const;
     // The threads that compute the pictures: the workers, or the caller's alone.
     int Threads() const { return workers_ > 0 ? workers_ : 1; }
-
-    // The orbit panel: the summary of a column of the view shown, asked for anew whenever the
-    // column or the view changes, computed on the calling thread for up to budgetMs at a time
-    // between frames, so that a long orbit never stalls the page; true while it computes.
-    void RequestOrbit(int column);
-    bool RunOrbit(double budgetMs);
-    // Takes the newest summary once it is finished, once: the panel then draws it.
-    bool TakeOrbit();
-    const COrbitSummary& Orbit() const { return orbit_; }
-    // The summary's states as doubles for the panel's drawing: r, then the count and the values
-    // of its first steps, of its plotted states and of its cycle's states.
-    const std::vector<double>& OrbitPoints() const { return orbitPoints_; }
 
 private:
     // The members in the order of their sizes, largest first, so that they pack tightly.
@@ -108,9 +110,9 @@ private:
     CRenderer saver_{0};
     CView savedView_;
     CPicturePixels saved_;
-    COrbitWorker orbits_{false};
+    // The page computes orbits between its frames on its own thread, with workers or without.
+    COrbitWorker orbitWorker_{false};
     COrbitSummary orbit_;
-    std::vector<double> orbitPoints_;
     const int workers_;
     // What the finished picture's counts say of it.
     EPictureNote pictureNote_ = EPictureNote::None;

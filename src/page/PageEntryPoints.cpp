@@ -4,6 +4,8 @@
 
 #include "engine/OrbitCsv.h"
 #include "navigation/PointerStatus.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
 #include "picture/CPalette.h"
@@ -159,12 +161,56 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_say(const char* message)
 }
 
 // One frame: bit 0 says the render restarted, bit 1 that the picture changed, bit 2 that it is
-// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished.
+// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished,
+// bit 5 that the orbit asked for last is finished, bit 6 that an orbit is computed between frames.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
 {
     const CPageSession::CFrame frame = gSession->Frame(budgetMs);
     return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0) |
-           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0);
+           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0) | (frame.orbit ? 32 : 0) |
+           (frame.orbitComputing ? 64 : 0);
+}
+
+// Asks for the orbit of the shown view's column, computed between frames; 0 for a column outside
+// the view, which asks for nothing.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_request_orbit(int column)
+{
+    return gSession->RequestOrbit(column) ? 1 : 0;
+}
+
+// The orbit a frame said is finished: its column, its text as vantrel-explore --orbit prints it
+// (the page's copy and its CSV file), the panel's lines, one a line, and its first steps, plotted
+// states and cycle's states, each the shortest decimal that reads back as it, one a line.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_column()
+{
+    return gSession->Orbit().column;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_csv()
+{
+    return Text(OrbitCsv(gSession->Orbit()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_lines()
+{
+    std::string lines;
+    for (const std::string& line : gSession->Orbit().lines) {
+        lines += line + "\n";
+    }
+    return Text(lines);
+}
+
+// Which is 0 for the first steps, 1 for the plotted states and 2 for the cycle's states.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_states(int which)
+{
+    const COrbitSummary& orbit = gSession->Orbit();
+    const std::vector<Extended>& states =
+        which == 0 ? orbit.firstSteps : which == 1 ? orbit.plotted : orbit.cycleStates;
+    std::string text;
+    for (const Extended& x : states) {
+        text += WriteExtendedDecimal(PartsOf(x)) + "\n";
+    }
+    return Text(text);
 }
 
 // S before the picture of the view shown is finished: that view is saved once it is.
@@ -248,10 +294,12 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_page_ticks(int axis)
     return Text(TicksText(axis == 0 ? ParameterTicks(view) : StateTicks(view)));
 }
 
-// What the status line says of the picture's pixel under the pointer.
+// What the status line says of the picture's pixel under the pointer, with its column's period
+// once the picture is finished.
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_pointer_status(int column, int row)
 {
-    return Text(PointerStatus(gSession->Navigator().View(), column, row));
+    return Text(PointerStatus(gSession->Navigator().View(), column, row,
+                              static_cast<int>(gSession->ColumnPeriod(column))));
 }
 
 // The column a click, a tap or the pin's keys pinned, or -1 while none is.
@@ -260,59 +308,10 @@ EMSCRIPTEN_KEEPALIVE int vantrel_page_pinned()
     return gSession->Navigator().PinnedColumn();
 }
 
-// The orbit panel's summary of a column of the view shown: asked for, computed for up to
-// budgetMs at a time (1 while it computes), and taken once finished (1 once for each).
-EMSCRIPTEN_KEEPALIVE void vantrel_page_orbit_request(int column)
-{
-    gSession->RequestOrbit(column);
-}
-
-EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_run(double budgetMs)
-{
-    return gSession->RunOrbit(budgetMs) ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_take()
-{
-    return gSession->TakeOrbit() ? 1 : 0;
-}
-
-// The column of the summary taken last, its panel's lines, one a line, and its CSV, as
-// vantrel-explore --orbit prints it, with a file name for it.
-EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_shown_column()
-{
-    return gSession->Orbit().column;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_lines()
-{
-    std::string lines;
-    for (const std::string& line : gSession->Orbit().lines) {
-        lines.append(line).append("\n");
-    }
-    return Text(lines);
-}
-
-EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_csv()
-{
-    return Text(OrbitCsv(gSession->Orbit()));
-}
-
+// A file name for the orbit's CSV that says its r.
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_file_name()
 {
     return Text("vantrel-orbit-r" + gSession->Orbit().rText + ".csv");
-}
-
-// The summary's states as doubles for drawing (CPageSession::OrbitPoints): where they lie in
-// the module's memory, and how many there are.
-EMSCRIPTEN_KEEPALIVE const double* vantrel_page_orbit_points()
-{
-    return gSession->OrbitPoints().data();
-}
-
-EMSCRIPTEN_KEEPALIVE int vantrel_page_orbit_point_count()
-{
-    return static_cast<int>(gSession->OrbitPoints().size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_view_text()

@@ -1,5 +1,6 @@
 #include "window/CExplorerWindow.h"
 
+#include "engine/OrbitCsv.h"
 #include "picture/CImage.h"
 #include "picture/PngFile.h"
 #include "text/TextPanel.h"
@@ -89,7 +90,7 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_;
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ || copyingOrbit_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
@@ -120,6 +121,7 @@ void CExplorerWindow::Run()
             Restart();
         }
         TakeColumns();
+        CopyFinishedOrbit();
         if (saving_ && saver_->IsFinished()) {
             saving_ = false;
             Save(saver_->View(), saver_->Counts(), saver_->Periods());
@@ -235,6 +237,8 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         quit_ = true;
     } else if (command == "copy") {
         CopyView();
+    } else if (command == "copy-orbit") {
+        RequestOrbitCopy();
     } else if (command == "paste") {
         PasteView();
     } else if (command == "back" || command == "forward") {
@@ -578,6 +582,31 @@ void CExplorerWindow::CopyView()
         Say("the view could not be copied to the clipboard", kShortMessage);
     } else {
         Say("view copied", kShortMessage);
+    }
+}
+
+void CExplorerWindow::RequestOrbitCopy()
+{
+    const CView& view = navigator_.View();
+    if (!pointerInside_ || pointerX_ < 0 || pointerX_ >= view.width) {
+        Say("no column under the pointer to copy the orbit of", kShortMessage);
+        return;
+    }
+    orbitCopier_.Request(view, pointerX_);
+    copyingOrbit_ = true;
+}
+
+void CExplorerWindow::CopyFinishedOrbit()
+{
+    COrbitSummary summary;
+    if (!copyingOrbit_ || !orbitCopier_.Take(summary)) {
+        return;
+    }
+    copyingOrbit_ = false;
+    if (sdl_.SetClipboardText(OrbitCsv(summary).c_str()) != 0) {
+        Say("the orbit could not be copied to the clipboard", kShortMessage);
+    } else {
+        Say("orbit of r = " + summary.rText + " copied", kShortMessage);
     }
 }
 

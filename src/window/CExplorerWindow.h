@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
@@ -95,6 +96,8 @@ private:
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
+    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop.
+    COrbitWorker orbitCopier_{true};
     std::string title_;
 
     const int threads_;
@@ -115,6 +118,8 @@ private:
     bool quit_ = false;
     // saver_ renders a picture to save.
     bool saving_ = false;
+    // orbitCopier_ computes an orbit to copy.
+    bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
@@ -154,6 +159,10 @@ private:
     void Save(const CView& view, const std::vector<std::uint32_t>& counts,
               const std::vector<long>& periods);
     void CopyView();
+    // Ctrl+Shift+C: the orbit of the column under the pointer as OrbitCsv writes it, copied once
+    // it is computed.
+    void RequestOrbitCopy();
+    void CopyFinishedOrbit();
     void PasteView();
     // How long the loop may sleep on the event queue while nothing happens.
     int IdleTimeout() const;

@@ -3,6 +3,8 @@
 // the picture the page puts on its canvas is --render's once finished.
 #include "MpfrView.h"
 #include "engine/OrbitCycle.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
 #include "page/CPageSession.h"
 #include "picture/CImage.h"
 #include "view/ViewEdits.h"
@@ -266,6 +268,53 @@ TEST(PageSession, TheReadoutSaysThePeriodOfTheColumnUnderThePointer)
     }
     session.PointAt(-1, -1);
     EXPECT_FALSE(SaysAPeriod(session.Readout())) << session.Readout();
+}
+
+// An orbit asked for is computed between frames, with or without workers, and a frame says once
+// when it is finished: the newest asked for, of the view shown, MPFR's column parameter and
+// orbit; one of a hundred million steps leaves each frame and the render their time.
+TEST(PageSession, AnOrbitAskedForIsComputedBetweenFramesAsMpfrsColumnHasIt)
+{
+    const MpfrViewInputs inputs{"3.6", "4", "0", "1", 97, 61, 3000, 150, 1};
+    for (const int workers : {0, 2}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        CPageSession session(inputs.width, inputs.height, workers);
+        ASSERT_TRUE(session.Navigator().OpenText("r=3.6:4&n=3000"));
+        session.Frame(0);
+        EXPECT_FALSE(session.RequestOrbit(-1));
+        EXPECT_FALSE(session.RequestOrbit(inputs.width));
+        EXPECT_EQ(session.Orbit().column, -1);
+        ASSERT_TRUE(session.RequestOrbit(10));
+        ASSERT_TRUE(session.RequestOrbit(70));
+        CPageSession::CFrame frame = session.Frame(0);
+        EXPECT_TRUE(frame.orbitComputing);
+        EXPECT_FALSE(frame.orbit);
+        while (!frame.orbit && frame.orbitComputing) {
+            session.Compute(5);
+            frame = session.Frame(0);
+        }
+        ASSERT_TRUE(frame.orbit);
+        EXPECT_FALSE(frame.orbitComputing);
+        EXPECT_FALSE(session.Frame(0).orbit);
+        const COrbitSummary& orbit = session.Orbit();
+        EXPECT_EQ(orbit.column, 70);
+        const CMpfrView reference(inputs);
+        const ExtendedBits r = reference.SampleParameter(70);
+        EXPECT_EQ(MpfrReadDecimal(orbit.rText), r);
+        const std::vector<ExtendedBits> states = MpfrPlottedStates(r, inputs.steps, inputs.states);
+        ASSERT_EQ(orbit.plotted.size(), states.size());
+        for (std::size_t k = 0; k < states.size(); ++k) {
+            EXPECT_EQ(MpfrReadDecimal(WriteExtendedDecimal(PartsOf(orbit.plotted[k]))), states[k]);
+        }
+
+        ASSERT_TRUE(session.Navigator().OpenText("r=3.9:4&n=100000000"));
+        session.Frame(0);
+        ASSERT_TRUE(session.RequestOrbit(5));
+        EXPECT_TRUE(session.Compute(1));
+        frame = session.Frame(1);
+        EXPECT_TRUE(frame.orbitComputing);
+        EXPECT_FALSE(frame.orbit);
+    }
 }
 
 // Between frames a page without threads computes the render a frame started and nothing else: a
