@@ -85,7 +85,8 @@ cmp -s data/THIRD-PARTY "$work/${zip%.zip}/${zip%.zip}/THIRD-PARTY.txt" ||
 check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-axes.js explore-binding.js explore-controls.js \
     explore-drawing.js explore-engine-threads.js explore-engine-threads.wasm \
     explore-engine-threads.worker.js explore-engine.js explore-engine.wasm explore-history.js \
-    explore-input.js explore-page.js explore-png.js explore.html favicon.png index.html vantrel.js \
+    explore-input.js explore-orbit.js explore-page.js explore-png.js explore.html favicon.png \
+    index.html vantrel.js \
     vantrel.wasm
 
 # The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a
