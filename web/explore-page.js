@@ -286,8 +286,15 @@ function start(bound) {
   };
   axes = createAxes(elements, canvas, engine);
   orbit = createOrbit(elements, canvas, engine, state, copy, saveBlob);
-  elements['copy-orbit'].addEventListener('click', () => orbit.copy());
-  elements['orbit-csv'].addEventListener('click', () => orbit.download());
+  // The panel's buttons give the canvas its keys back, so that J and K move the pin on.
+  elements['copy-orbit'].addEventListener('click', () => {
+    orbit.copy();
+    canvas.focus();
+  });
+  elements['orbit-csv'].addEventListener('click', () => {
+    orbit.download();
+    canvas.focus();
+  });
   controls = createControls(elements, state, engine, edited, actions);
   const pointer = {
     over(pixel) {
