@@ -1071,13 +1071,18 @@ class ExplorerTests:
                         self.assert_pinned(column, size, view)
                     # O hides the panel and the picture takes its place; O shows it again.
                     page.key('o', 'KeyO', 79)
-                    explorer = page.wait_until_finished(self, view)
+                    deadline = time.monotonic() + CHANGE_TIMEOUT
+                    while tuple(page.state()[4]) == size and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    larger = tuple(page.state()[4])
+                    explorer = page.wait_until_finished(self, size=larger)
                     self.assertFalse(page.driver.execute_script(
                         "return document.getElementById('orbit').getClientRects().length > 0"))
-                    self.assertGreater(page.state()[4][0] * page.state()[4][1], size[0] * size[1])
-                    self.assert_canvas_is(explorer['view'], *page.state()[4])
+                    self.assertGreater(larger[0] * larger[1], size[0] * size[1])
+                    self.assertEqual(explorer['view'], predicted(view, *larger))
+                    self.assert_canvas_is(explorer['view'], *larger)
                     page.key('O', 'KeyO', 79, modifiers=8)
-                    explorer = page.wait_until_finished(self, explorer['view'], size)
+                    explorer = page.wait_until_finished(self, size=size)
                     self.assertEqual(explorer['view'], view)
                     self.assert_pinned(column, size, view)
         finally:
