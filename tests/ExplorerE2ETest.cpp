@@ -43,6 +43,13 @@ constexpr std::uint32_t kKeyTableGround = 0xFF101010u;
 constexpr int kKeyTableInset = 12;
 constexpr int kKeyTableMargin = 8;
 constexpr int kKeyTablePitch = 19;
+// The axes, as the user's guide describes them: the diagram stands 64 points from the window's
+// left edge and 10 from its top and right, 44 above its bottom, framed in grey 200 a pixel outside
+// it.
+constexpr std::uint32_t kAxisInk = 0xFFC8C8C8u;
+constexpr int kAxisLeft = 64;
+constexpr int kAxisEdge = 10;
+constexpr int kAxisBottom = 44;
 
 // The tests' constant tables are made before main, where GoogleTest reads them; nothing could
 // catch what their construction threw there.
@@ -118,6 +125,16 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // A hides the axes, so that the window is the diagram alone, as --render draws it.
+        if (AxesShown()) {
+            Tap("a");
+        }
+        for (int wait = 0; AxesShown(); ++wait) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure() << "A left the axes\n" << run_.Describe();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -135,6 +152,23 @@ public:
                 if (shown->At(x, y) != kKeyTableGround) {
                     return false;
                 }
+            }
+        }
+        return true;
+    }
+
+    // Whether the axes' frame stands where the user's guide puts it, a pixel left of the diagram,
+    // all along the window's middle rows, in the screen's pixels.
+    bool AxesShown() const
+    {
+        const std::optional<Picture> shown = window_->ReadPixels();
+        const int x = scale_ * kAxisLeft - 1;
+        if (!shown || shown->width <= x || shown->height < 3 * scale_ * kAxisEdge) {
+            return false;
+        }
+        for (int y = shown->height / 3; y < shown->height * 2 / 3; ++y) {
+            if (shown->At(x, y) != kAxisInk) {
+                return false;
             }
         }
         return true;

@@ -8,6 +8,7 @@
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
+#include "window/WindowLayout.h"
 
 #include <chrono>
 #include <cstdint>
@@ -76,6 +77,10 @@ private:
     // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
     // keyTableHeight_ pixels high.
     CTexture keyTable_;
+    // The axes, the status line, the panel and the line at the pinned r, over the whole drawable,
+    // remade only when what it shows changes, which overlayKey_ says.
+    CTexture overlay_;
+    std::string overlayKey_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -96,6 +101,11 @@ private:
     CNavigator navigator_;
     CViewHistory history_;
     std::string title_;
+    // The status line of the pixel under the pointer, empty while the pointer is off the diagram.
+    std::string status_;
+    CWindowLayout layout_;
+    // The drawable's pixels to a point of the window.
+    double density_ = 1;
 
     const int threads_;
     // What the finished picture's counts say of it, for the title.
@@ -114,6 +124,8 @@ private:
     // saver_ renders a picture to save.
     bool saving_ = false;
     bool keyTableShown_ = false;
+    bool axesShown_ = true;
+    bool panelShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -123,8 +135,14 @@ private:
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
-    // A window position in drawable pixels.
-    void ToPixels(int x, int y, int& column, int& row);
+    // A window position as the diagram's pixel nearest to it; whether it lies on the diagram.
+    bool ToPixels(int x, int y, int& column, int& row);
+    // Places the diagram, the axes and the panel in the drawable as it is now, and sizes the view
+    // to the diagram's area, keeping its ranges.
+    void LayOut();
+    // The status line of the pointer's pixel, or nothing while it is off the diagram.
+    void UpdateStatus(bool inside);
+    void DrawOverlay();
     // The history told what the navigation's last call changed.
     void FollowNavigator();
     void Say(const std::string& message, std::chrono::milliseconds how);
@@ -139,8 +157,9 @@ private:
     bool KnownFast(const CView& view) const;
     void TakeColumns();
     void Draw();
-    // Whether the preview was drawn under the columns.
-    bool DrawPicture();
+    // Whether the preview was drawn under the columns, with the picture's top-left pixel at
+    // (left, top).
+    bool DrawPicture(int left, int top);
     void UpdateTitle();
     // F1: the key table over the picture, or in the title without a font.
     void ToggleKeyTable();
