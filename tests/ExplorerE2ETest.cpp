@@ -3,9 +3,11 @@
 // text, and once the columns are in the window shows exactly what `vantrel-explore --render`
 // writes for that text at the window's size.
 #include "ExpectedPicture.h"
+#include "MpfrView.h"
 #include "PngFile.h"
 #include "ProgramOnDisplay.h"
 #include "SwayDisplay.h"
+#include "view/AxisTicks.h"
 #include "view/ViewEdits.h"
 #include "view/ViewText.h"
 
@@ -878,3 +880,253 @@ TEST(ExplorerNoDisplay, PrintsTheProgramsErrorLineAndExitsWithStatusOne)
 }
 
 }  // namespace
+
+namespace {
+
+class ExplorerWindowAxesAndOrbit : public ::testing::TestWithParam<DisplayKind> {};
+
+// The start view at a size, evaluated by MPFR.
+MpfrViewInputs StartViewInputs(int width, int height)
+{
+    MpfrViewInputs inputs;
+    inputs.r0 = "3.4";
+    inputs.r1 = "3.9";
+    inputs.x0 = "0.2";
+    inputs.x1 = "0.9";
+    inputs.width = width;
+    inputs.height = height;
+    inputs.steps = 10000;
+    inputs.states = 150;
+    inputs.samples = 1;
+    return inputs;
+}
+
+bool Below(const ExtendedBits& a, const ExtendedBits& b)
+{
+    return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
+}
+
+// The column of a view whose sample interval holds r, by MPFR's samples.
+int MpfrColumnOf(const CMpfrView& view, int width, const ExtendedBits& r)
+{
+    int column = 0;
+    while (column + 1 < width && !Below(r, view.SampleParameter(column + 1))) {
+        ++column;
+    }
+    return column;
+}
+
+// The readback once it has settled: two in a row alike, the pointer parked outside.
+std::optional<Picture> SettledReadback(Explorer& explorer)
+{
+    explorer.ParkPointer();
+    std::optional<Picture> last;
+    for (int attempt = 0; attempt < kReadbacks; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::optional<Picture> now = explorer.Window().ReadPixels();
+        if (now && last && now->pixels == last->pixels) {
+            return now;
+        }
+        last = std::move(now);
+    }
+    return last;
+}
+
+// Whether the part of shown from (left, top) is the picture, but for the pixels of column
+// `except` of it, which all differ; the failure says how many differ where.
+::testing::AssertionResult HoldsAt(const Picture& shown, int left, int top, const Picture& picture,
+                                   int except = -1)
+{
+    if (left + picture.width > shown.width || top + picture.height > shown.height) {
+        return ::testing::AssertionFailure() << "the picture does not fit in the readback";
+    }
+    long differ = 0;
+    long sameInExcept = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const bool same = shown.At(left + x, top + y) == picture.At(x, y);
+            if (x == except) {
+                sameInExcept += same ? 1 : 0;
+            } else {
+                differ += same ? 0 : 1;
+            }
+        }
+    }
+    if (differ != 0 || sameInExcept != 0) {
+        return ::testing::AssertionFailure() << differ << " pixels differ outside column " << except
+                                             << ", " << sameInExcept << " are the same in it; readback saved as "
+                                             << SaveReadback(shown);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A shows the axes round the diagram, which keeps exactly the pixels that --render draws at the
+// frame's size inside it, with the ticks at the pixels the axis ticks give; A again leaves the
+// diagram alone at the window's size.
+TEST_P(ExplorerWindowAxesAndOrbit, AShowsAndHidesTheAxes)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    explorer.Tap("a");
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    while (!explorer.AxesShown() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(explorer.AxesShown()) << explorer.Run().Describe();
+    ASSERT_TRUE(explorer.WaitUntilRendered());
+    const std::optional<Picture> shown = SettledReadback(explorer);
+    ASSERT_TRUE(shown);
+    WritePngFile("/tmp/panelwin-axes-" + std::string(NameOf(kind)) + ".png", *shown);
+
+    const int left = scale * kAxisLeft;
+    const int top = scale * kAxisEdge;
+    const int width = scale * (kWidth - kAxisLeft - kAxisEdge);
+    const int height = scale * (kHeight - kAxisBottom - kAxisEdge);
+    std::string chunk;
+    EXPECT_TRUE(HoldsAt(*shown, left, top, HeadlessRender(kStartView, width, height, chunk)));
+    const Picture whole = HeadlessRender(kStartView, scale * kWidth, scale * kHeight, chunk);
+    EXPECT_NE(shown->pixels, whole.pixels);
+
+    // Each tick's first pixel past the frame is the axes' ink, and the pixels two beside it,
+    // where no other tick is, are not.
+    const CView frame = ViewOf(kStartView, width, height);
+    const auto isTick = [](const CAxisTicks& ticks, int pixel) {
+        for (const CAxisTick& tick : ticks.ticks) {
+            if (std::abs(tick.pixel - pixel) <= 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const CAxisTicks rTicks = ParameterTicks(frame);
+    const CAxisTicks xTicks = StateTicks(frame);
+    ASSERT_GE(rTicks.ticks.size(), 3u);
+    ASSERT_GE(xTicks.ticks.size(), 3u);
+    const int belowFrame = top + height + 1;
+    for (const CAxisTick& tick : rTicks.ticks) {
+        EXPECT_EQ(shown->At(left + tick.pixel, belowFrame), kAxisInk) << "r tick " << tick.label;
+        for (const int beside : {tick.pixel - 2, tick.pixel + 2}) {
+            if (beside >= 0 && beside < width && !isTick(rTicks, beside)) {
+                EXPECT_NE(shown->At(left + beside, belowFrame), kAxisInk) << "beside r tick " << tick.label;
+            }
+        }
+    }
+    const int leftOfFrame = left - 2;
+    for (const CAxisTick& tick : xTicks.ticks) {
+        EXPECT_EQ(shown->At(leftOfFrame, top + tick.pixel), kAxisInk) << "x tick " << tick.label;
+        for (const int beside : {tick.pixel - 2, tick.pixel + 2}) {
+            if (beside >= 0 && beside < height && !isTick(xTicks, beside)) {
+                EXPECT_NE(shown->At(leftOfFrame, top + beside), kAxisInk) << "beside x tick " << tick.label;
+            }
+        }
+    }
+
+    explorer.Move(kWidth / 2, kHeight / 2);
+    explorer.Tap("a");
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale));
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+// The status line, in the title too, says the r of the column under the pointer: a decimal that
+// reads back as MPFR's sample parameter of that column exactly.
+TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePointer)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    const CMpfrView mpfr(StartViewInputs(scale * kWidth, scale * kHeight));
+    const std::regex status(" · r ([0-9.e+-]+) · x ([0-9.e+-]+)( … ([0-9.e+-]+))?$");
+    for (const int x : {0, 37, 211, kWidth - 1}) {
+        explorer.Move(x, 120);
+        const ExtendedBits expected = mpfr.SampleParameter(static_cast<long>(scale) * x);
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::smatch match;
+        std::string title;
+        bool read = false;
+        while (!read && std::chrono::steady_clock::now() < deadline) {
+            title = explorer.Window().Title().value_or("");
+            read = std::regex_search(title, match, status) && MpfrReadDecimal(match[1].str()) == expected;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(read) << "at " << x << ": " << title << "\nexpected " << expected;
+    }
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+// A click without a drag pins the column under it, a line marks it over the diagram, and the
+// panel appears beside the diagram; the pin keeps its r on the narrower diagram, K and Shift+J
+// move it by one and by ten columns, and O hides the panel, the line staying.
+TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    const int width = scale * kWidth;
+    const int height = scale * kHeight;
+    const int narrow = width - width * 2 / 5;
+    std::string chunk;
+    const Picture beside = HeadlessRender(kStartView, narrow, height, chunk);
+    const Picture whole = HeadlessRender(kStartView, width, height, chunk);
+    const CMpfrView wide(StartViewInputs(width, height));
+    const CMpfrView narrowed(StartViewInputs(narrow, height));
+    const int clicked = 150;
+    const int pinned = MpfrColumnOf(narrowed, narrow, wide.SampleParameter(static_cast<long>(scale) * clicked));
+
+    explorer.Move(clicked, 100);
+    explorer.Button(1, true);
+    explorer.Button(1, false);
+    // The panel's ground fills the window's right two fifths.
+    const auto panelShown = [&] {
+        const std::optional<Picture> now = explorer.Window().ReadPixels();
+        return now && now->width == width && now->At(width - 2, height - 2) == 0xFF101010u &&
+               now->At(narrow + 1, 1) == 0xFF101010u;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    while (!panelShown() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(panelShown()) << explorer.Run().Describe();
+    const auto pinnedAt = [&](const Picture& picture, int column, const char* what) {
+        ASSERT_TRUE(explorer.WaitUntilRendered());
+        const auto until = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::optional<Picture> shown;
+        ::testing::AssertionResult holds = ::testing::AssertionFailure() << "no readback";
+        while (!holds && std::chrono::steady_clock::now() < until) {
+            shown = SettledReadback(explorer);
+            if (shown) {
+                holds = HoldsAt(*shown, 0, 0, picture, column);
+            }
+        }
+        EXPECT_TRUE(holds) << what << "\n" << explorer.Run().Describe();
+        if (shown) {
+            WritePngFile("/tmp/panelwin-pin-" + std::string(what) + "-" + NameOf(kind) + ".png", *shown);
+        }
+        explorer.Move(kWidth / 4, kHeight / 2);
+    };
+    pinnedAt(beside, pinned, "clicked");
+    explorer.Tap("k");
+    pinnedAt(beside, pinned + 1, "right");
+    explorer.Tap("j", "Shift_L");
+    pinnedAt(beside, pinned - 9, "far-left");
+
+    explorer.Tap("o");
+    const CMpfrView back(StartViewInputs(width, height));
+    pinnedAt(whole, MpfrColumnOf(back, width, narrowed.SampleParameter(pinned - 9)), "hidden");
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ExplorerWindowAxesAndOrbit,
+                         ::testing::Values(DisplayKind::kX11, DisplayKind::kWayland,
+                                           DisplayKind::kWaylandScale2),
+                         [](const ::testing::TestParamInfo<DisplayKind>& info) {
+                             return std::string(NameOf(info.param));
+                         });

@@ -272,6 +272,11 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         ToPixels(event.button.x, event.button.y, pointerX_, pointerY_);
         navigator_.Release(pointerX_, pointerY_);
+        // A click pins its column, whose orbit the panel shows.
+        if (navigator_.TakeClick() && !panelShown_) {
+            panelShown_ = true;
+            LayOut();
+        }
         break;
     default:
         break;
