@@ -1040,11 +1040,17 @@ TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePo
     const int scale = OutputScale(kind);
     Explorer explorer(kind);
     ASSERT_TRUE(explorer.Start());
-    const CMpfrView mpfr(StartViewInputs(scale * kWidth, scale * kHeight));
+    // With the axes, so that the diagram's pixels start past their margin.
+    explorer.Tap("a");
+    const int width = scale * (kWidth - kAxisLeft - kAxisEdge);
+    const CMpfrView mpfr(StartViewInputs(width, scale * (kHeight - kAxisBottom - kAxisEdge)));
     const std::regex status(" · r ([0-9.e+-]+) · x ([0-9.e+-]+)( … ([0-9.e+-]+))?$");
-    for (const int x : {0, 37, 211, kWidth - 1}) {
-        explorer.Move(x, 120);
-        const ExtendedBits expected = mpfr.SampleParameter(static_cast<long>(scale) * x);
+    for (const int column : {0, 37, 211, width - 1}) {
+        // The point whose first pixel is the column or the one before it.
+        const int point = (scale * kAxisLeft + column) / scale;
+        explorer.Move(point, 120);
+        const int under = point * scale - scale * kAxisLeft;
+        const ExtendedBits expected = mpfr.SampleParameter(under);
         const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
         std::smatch match;
         std::string title;
@@ -1054,7 +1060,7 @@ TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePo
             read = std::regex_search(title, match, status) && MpfrReadDecimal(match[1].str()) == expected;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_TRUE(read) << "at " << x << ": " << title << "\nexpected " << expected;
+        EXPECT_TRUE(read) << "at column " << under << ": " << title << "\nexpected " << expected;
     }
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
