@@ -177,7 +177,7 @@ void CExplorerWindow::Run()
         TakeColumns();
         if (saving_ && saver_->IsFinished()) {
             saving_ = false;
-            Save(saver_->View(), saver_->Counts());
+            Save(saver_->View(), saver_->Counts(), saver_->Periods());
         }
         // A frame with nothing new to show is not presented: with vsync its present would hold
         // the loop until the next refresh, and the input behind it with it. An idle wake is such a
@@ -380,7 +380,18 @@ void CExplorerWindow::LayOut()
 
 void CExplorerWindow::UpdateStatus(bool inside)
 {
-    status_ = inside ? PointerStatus(navigator_.View(), pointerX_, pointerY_) : std::string();
+    if (!inside) {
+        status_.clear();
+        return;
+    }
+    // The column's period once the picture it looks at is finished.
+    const CView& view = navigator_.View();
+    long period = -1;
+    if (exactShown_ && view == renderer_.View() && pointerX_ >= 0 && pointerX_ < view.width) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
+        period = cycle.Found() ? cycle.period : 0;
+    }
+    status_ = PointerStatus(view, pointerX_, pointerY_, period);
 }
 
 void CExplorerWindow::FollowNavigator()
@@ -484,7 +495,7 @@ void CExplorerWindow::TakeColumns()
         if (exactShown_) {
             return;
         }
-        picture_.Finish(view, renderer_.Counts());
+        picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
         note_ = PictureNoteOf(view, renderer_.Counts());
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
@@ -496,14 +507,14 @@ void CExplorerWindow::TakeColumns()
         redraw_ = true;
         if (pendingSave_ == view) {
             pendingSave_.reset();
-            Save(view, renderer_.Counts());
+            Save(view, renderer_.Counts(), renderer_.Periods());
         }
         return;
     }
     if (columns.empty() && !exactStale_) {
         return;
     }
-    picture_.TakeColumns(view, columns, renderer_.Counts());
+    picture_.TakeColumns(view, columns, renderer_.Counts(), renderer_.Periods());
     sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
     exactStale_ = false;
     redraw_ = true;
@@ -612,11 +623,8 @@ void CExplorerWindow::UpdateTitle()
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
     // The status line goes to the title as well, where it can be read without the font.
-    std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
-                                    navigator_.Message(), note_);
-    if (!status_.empty()) {
-        title += " · " + status_;
-    }
+    const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
+                                          navigator_.Message(), note_, status_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -662,7 +670,7 @@ void CExplorerWindow::RequestSave()
     const CView& view = navigator_.View();
     if (exactShown_ && view == renderer_.View()) {
         pendingSave_.reset();
-        Save(view, renderer_.Counts());
+        Save(view, renderer_.Counts(), renderer_.Periods());
         return;
     }
     pendingSave_ = view;
@@ -679,7 +687,7 @@ void CExplorerWindow::KeepPendingSave()
     // on whatever the user does next.
     // FIXME: S on a second view while the first is still rendered apart gives up the first.
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
-        Save(renderer_.View(), renderer_.Counts());
+        Save(renderer_.View(), renderer_.Counts(), renderer_.Periods());
     } else {
         if (!saver_) {
             saver_ = std::make_unique<CRenderer>(threads_);
@@ -690,7 +698,8 @@ void CExplorerWindow::KeepPendingSave()
     pendingSave_.reset();
 }
 
-void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts)
+void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts,
+                           const std::vector<long>& periods)
 {
     // The name is taken by creating the file, so no picture is ever written over another.
     for (int copy = 1; copy < 1000; ++copy) {
@@ -704,7 +713,7 @@ void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& 
             Say("not saved: " + error, kLongMessage);
             return;
         }
-        if (!WritePngFile(path, CImage::OfCounts(view, counts), ViewText(view), error)) {
+        if (!WritePngFile(path, CImage::OfCounts(view, counts, periods), ViewText(view), error)) {
             static_cast<void>(std::remove(path.c_str()));
             Say("not saved: " + error, kLongMessage);
         } else {

@@ -168,7 +168,8 @@ private:
     void RequestSave();
     // Hands a pending save on to saver_ when the renderer is about to leave its view.
     void KeepPendingSave();
-    void Save(const CView& view, const std::vector<std::uint32_t>& counts);
+    void Save(const CView& view, const std::vector<std::uint32_t>& counts,
+              const std::vector<long>& periods);
     void CopyView();
     void PasteView();
     // How long the loop may sleep on the event queue while nothing happens.
