@@ -21,22 +21,33 @@ struct CLyapunovExponent {
     CSignedExtended value;
 };
 
+// Adds ln|r (1 - 2x)| for one state x to sum; false, adding nothing, where the slope is 0. Either
+// number type of the format gives the same bits.
+template <typename Number>
+bool AddSlopeLogarithm(CLogarithmSum& sum, const Number& r, const Number& x)
+{
+    const Number one(1.0f);
+    const Number twice = x + x;
+    // |1 - 2x|, larger minus smaller, as the software model has no sign.
+    const Number distance = twice < one ? one - twice : twice - one;
+    const CExtendedParts slope = PartsOf(r * distance);
+    if (slope.significand == 0) {
+        return false;
+    }
+    sum.Add(slope.significand, slope.exponent);
+    return true;
+}
+
 // The exponent over states, which must not be empty, in the arithmetic of either number type of
 // the format: the x87 unit's long double or the software model give the same bits.
 template <typename Number>
 CLyapunovExponent LyapunovExponentOf(const Number& r, const std::vector<Number>& states)
 {
-    const Number one(1.0f);
     CLogarithmSum sum;
     for (const Number& x : states) {
-        const Number twice = x + x;
-        // |1 - 2x|, larger minus smaller, as the software model has no sign.
-        const Number distance = twice < one ? one - twice : twice - one;
-        const CExtendedParts slope = PartsOf(r * distance);
-        if (slope.significand == 0) {
+        if (!AddSlopeLogarithm(sum, r, x)) {
             return {true, {}};
         }
-        sum.Add(slope.significand, slope.exponent);
     }
     return {false, sum.Mean()};
 }

@@ -64,6 +64,7 @@ const std::vector<CCommand>& Commands()
         {"back", "back", nullptr},
         {"forward", "forward", nullptr},
         {"copy", "view text", nullptr},
+        {"copy-orbit", "copy orbit", nullptr},
         {"paste", "view text", nullptr},
         {"save", "save", nullptr},
         {"help", "help", nullptr},

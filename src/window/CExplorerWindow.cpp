@@ -1,5 +1,6 @@
 #include "window/CExplorerWindow.h"
 
+#include "engine/OrbitCsv.h"
 #include "picture/CImage.h"
 #include "picture/PngFile.h"
 #include "navigation/PointerStatus.h"
@@ -9,6 +10,7 @@
 #include "view/ViewTitle.h"
 #include "window/CCanvas.h"
 #include "window/DesktopFont.h"
+#include "window/OrbitPanel.h"
 #include "window/WindowKeys.h"
 
 #include <algorithm>
@@ -108,7 +110,7 @@ void DrawAxes(CCanvas& canvas, const CFont& font, const CView& view, const CArea
 }  // namespace
 
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
-    : sdl_(sdl), renderer_(threads), navigator_(view), history_(view), threads_(threads)
+    : sdl_(sdl), renderer_(threads), orbitWorker_(true), navigator_(view), history_(view), threads_(threads)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     title_ = WindowTitle(view, kRendering, {}, "");
@@ -144,7 +146,8 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_;
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ || copyingOrbit_ ||
+                          orbitPending_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
@@ -175,6 +178,8 @@ void CExplorerWindow::Run()
             Restart();
         }
         TakeColumns();
+        CopyFinishedOrbit();
+        FollowOrbit();
         if (saving_ && saver_->IsFinished()) {
             saving_ = false;
             Save(saver_->View(), saver_->Counts(), saver_->Periods());
@@ -295,6 +300,8 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         quit_ = true;
     } else if (command == "copy") {
         CopyView();
+    } else if (command == "copy-orbit") {
+        RequestOrbitCopy();
     } else if (command == "paste") {
         PasteView();
     } else if (command == "back" || command == "forward") {
@@ -584,7 +591,7 @@ void CExplorerWindow::DrawOverlay()
     sdl_.GetRendererOutputSize(screen_, &width, &height);
     const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
                             "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
-                            std::to_string(pinned) + "|" + status_;
+                            std::to_string(pinned) + "|" + status_ + "|" + std::to_string(orbitSerial_);
     if (key != overlayKey_ || overlay_.texture == nullptr) {
         CCanvas canvas(width, height);
         if (axes) {
@@ -598,8 +605,12 @@ void CExplorerWindow::DrawOverlay()
         }
         if (panelShown_) {
             const CArea& panel = layout_.panel;
-            canvas.Fill(panel.left, panel.top, panel.width, panel.height,
-                        0xFF000000u | 0x010101u * kPanelGround);
+            if (orbit_ && font_ != nullptr) {
+                DrawOrbitPanel(canvas, *font_, panel, density_, *orbit_);
+            } else {
+                canvas.Fill(panel.left, panel.top, panel.width, panel.height,
+                            0xFF000000u | 0x010101u * kPanelGround);
+            }
         }
         // The line at the pinned r lies over the diagram's column, not in its render.
         if (pinned >= 0 && pinned < view.width) {
@@ -611,6 +622,34 @@ void CExplorerWindow::DrawOverlay()
         overlayKey_ = key;
     }
     sdl_.RenderCopy(screen_, overlay_.texture, nullptr, nullptr);
+}
+
+void CExplorerWindow::FollowOrbit()
+{
+    if (!panelShown_) {
+        return;
+    }
+    const CView& view = navigator_.View();
+    const int column = PanelColumn();
+    if (column >= 0 && (column != orbitColumn_ || view != orbitView_)) {
+        orbitWorker_.Request(view, column);
+        orbitView_ = view;
+        orbitColumn_ = column;
+        orbitPending_ = true;
+    }
+    COrbitSummary summary;
+    if (orbitWorker_.Take(summary)) {
+        orbit_ = std::move(summary);
+        ++orbitSerial_;
+        redraw_ = true;
+        orbitPending_ = orbit_->view != orbitView_ || orbit_->column != orbitColumn_;
+    }
+}
+
+int CExplorerWindow::PanelColumn() const
+{
+    const int pinned = navigator_.PinnedColumn();
+    return pinned >= 0 ? pinned : !status_.empty() ? pointerX_ : -1;
 }
 
 void CExplorerWindow::UpdateTitle()
@@ -733,6 +772,33 @@ void CExplorerWindow::CopyView()
         Say("the view could not be copied to the clipboard", kShortMessage);
     } else {
         Say("view copied", kShortMessage);
+    }
+}
+
+void CExplorerWindow::RequestOrbitCopy()
+{
+    // The orbit the panel shows: the pinned column's, or the one under the pointer.
+    const CView& view = navigator_.View();
+    const int column = PanelColumn();
+    if (column < 0 || column >= view.width) {
+        Say("no column pinned or under the pointer to copy the orbit of", kShortMessage);
+        return;
+    }
+    orbitCopier_.Request(view, column);
+    copyingOrbit_ = true;
+}
+
+void CExplorerWindow::CopyFinishedOrbit()
+{
+    COrbitSummary summary;
+    if (!copyingOrbit_ || !orbitCopier_.Take(summary)) {
+        return;
+    }
+    copyingOrbit_ = false;
+    if (sdl_.SetClipboardText(OrbitCsv(summary).c_str()) != 0) {
+        Say("the orbit could not be copied to the clipboard", kShortMessage);
+    } else {
+        Say("orbit of r = " + summary.rText + " copied", kShortMessage);
     }
 }
 

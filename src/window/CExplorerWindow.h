@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
+#include "engine/OrbitSummary.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "sdl/CSDL.h"
@@ -94,12 +96,21 @@ private:
     double keyTableDensity_ = 0;
 
     CRenderer renderer_;
+    // The orbit the panel shows, computed off the loop for the pinned column or the pointer's.
+    COrbitWorker orbitWorker_;
+    std::optional<COrbitSummary> orbit_;
+    // The view and column asked of the worker last, and how many summaries it has handed in.
+    CView orbitView_;
+    int orbitColumn_ = -1;
+    int orbitSerial_ = 0;
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
     // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
+    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop.
+    COrbitWorker orbitCopier_{true};
     std::string title_;
     // The status line of the pixel under the pointer, empty while the pointer is off the diagram.
     std::string status_;
@@ -123,9 +134,13 @@ private:
     bool quit_ = false;
     // saver_ renders a picture to save.
     bool saving_ = false;
+    // orbitCopier_ computes an orbit to copy.
+    bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
     bool axesShown_ = true;
     bool panelShown_ = false;
+    // A summary has been asked for and not taken yet.
+    bool orbitPending_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -143,6 +158,12 @@ private:
     // The status line of the pointer's pixel, or nothing while it is off the diagram.
     void UpdateStatus(bool inside);
     void DrawOverlay();
+    // Asks the worker for the orbit of the column the panel follows, when that changed, and takes
+    // the summary it has finished.
+    void FollowOrbit();
+    // The column whose orbit the panel shows and Ctrl+Shift+C copies: the pinned one, or while
+    // nothing is pinned the one under the pointer; -1 for none.
+    int PanelColumn() const;
     // The history told what the navigation's last call changed.
     void FollowNavigator();
     void Say(const std::string& message, std::chrono::milliseconds how);
@@ -171,6 +192,10 @@ private:
     void Save(const CView& view, const std::vector<std::uint32_t>& counts,
               const std::vector<long>& periods);
     void CopyView();
+    // Ctrl+Shift+C: the orbit of the column under the pointer as OrbitCsv writes it, copied once
+    // it is computed.
+    void RequestOrbitCopy();
+    void CopyFinishedOrbit();
     void PasteView();
     // How long the loop may sleep on the event queue while nothing happens.
     int IdleTimeout() const;

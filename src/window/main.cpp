@@ -1,4 +1,8 @@
 #include "engine/CRenderer.h"
+#include "engine/OrbitCsv.h"
+#include "engine/OrbitSummary.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
 #include "picture/CImage.h"
 #include "picture/CPngTarget.h"
 #include "view/PaletteNames.h"
@@ -147,6 +151,7 @@ int Run(int argc, char** argv)
                  "the --view text.",
                  kProgram};
     std::string render;
+    std::string orbit;
     std::string viewText;
     std::string size = std::to_string(kDefaultWidth) + "x" + std::to_string(kDefaultHeight);
     int threads = CRenderer::MachineThreads();
@@ -178,6 +183,14 @@ int Run(int argc, char** argv)
                    "Render the view into this PNG file, without a window (without it, the view "
                    "opens in a window)")
         ->type_name("FILE");
+    CLI::Option* orbitOption =
+        app.add_option("--orbit", orbit,
+                       "Print the orbit of r = R, read as the nearest value of the x87 extended "
+                       "format (0 < R <= 4), from x = 0.5 under the view's steps and states, as "
+                       "CSV after # lines of r, its period and exact cycle and its Lyapunov "
+                       "exponent; without a window. The r of a pixel column is the shortest "
+                       "decimal the window's Ctrl+Shift+C copies with its orbit")
+            ->type_name("R");
     app.add_option("--view", viewText, "The view as text")->type_name("TEXT");
     app.add_option("--size", size,
                    "The picture's size in pixels; the window's in the desktop's points "
@@ -186,6 +199,7 @@ int Run(int argc, char** argv)
     for (CFieldOption& option : fieldOptions) {
         app.add_option(option.option, option.value, option.help)->type_name(option.typeName);
     }
+    orbitOption->excludes("--render");
     app.add_option("--threads", threads, "Worker threads (default: one per processor)")
         ->type_name("T")
         ->check(CLI::Range(1, 1024));
@@ -224,6 +238,19 @@ int Run(int argc, char** argv)
     CView view;
     if (!ViewFromFields(fields, width, height, view, error)) {
         return Fail((viewText.empty() ? "" : "--view: ") + error);
+    }
+    if (app.count("--orbit") != 0) {
+        CExtendedParts parts;
+        if (!ReadExtendedDecimal(orbit, parts, error)) {
+            return Fail("--orbit: " + QuotedText(orbit) + " " + error);
+        }
+        const Extended r = ExtendedOf(parts);
+        if (!(Extended(0.0f) < r) || Extended(4.0f) < r) {
+            return Fail("--orbit: " + PrintableText(orbit) + " is outside (0, 4]");
+        }
+        const std::string text = OrbitCsv(SummariseOrbitOf(view, -1, r));
+        static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
+        return kSuccess;
     }
     if (app.count("--render") == 0) {
         // The window; SDL2 is started here and nowhere on the way to a rendered file.

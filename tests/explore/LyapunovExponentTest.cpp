@@ -3,6 +3,7 @@
 // same states at 256 bits.
 #include "ExtendedBitsOf.h"
 #include "MpfrView.h"
+#include "explore/MpfrExponent.h"
 #include "engine/ColumnKernel.h"
 #include "engine/LyapunovExponent.h"
 #include "engine/OrbitStates.h"
@@ -29,51 +30,6 @@ constexpr int kStates = kDefaultPointsStates;
 ExtendedBits BitsOfParts(const CExtendedParts& parts)
 {
     return {parts.significand, parts.exponent};
-}
-
-// Whether ours lies within 10^-15 of MPFR's exponent, relative to it.
-::testing::AssertionResult CloseToMpfr(const ExtendedBits& r,
-                                       const std::vector<ExtendedBits>& states,
-                                       const CLyapunovExponent& ours)
-{
-    mpfr_t parameter, x, slope, total, value;
-    mpfr_inits2(256, parameter, x, slope, total, value, static_cast<mpfr_ptr>(nullptr));
-    MpfrSetBits(parameter, r);
-    mpfr_set_zero(total, 1);
-    bool superstable = false;
-    for (const ExtendedBits& state : states) {
-        MpfrSetBits(x, state);
-        mpfr_mul_2si(slope, x, 1, MPFR_RNDN);
-        mpfr_ui_sub(slope, 1, slope, MPFR_RNDN);
-        mpfr_abs(slope, slope, MPFR_RNDN);
-        superstable = superstable || mpfr_zero_p(slope) != 0;
-        mpfr_mul(slope, slope, parameter, MPFR_RNDN);
-        mpfr_log(slope, slope, MPFR_RNDN);
-        mpfr_add(total, total, slope, MPFR_RNDN);
-    }
-    mpfr_div_ui(total, total, static_cast<unsigned long>(states.size()), MPFR_RNDN);
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    if (superstable || ours.superstable) {
-        if (superstable != ours.superstable) {
-            result = ::testing::AssertionFailure()
-                     << "superstable: MPFR says " << superstable << ", ours " << ours.superstable;
-        }
-    } else {
-        MpfrSetBits(value, {ours.value.significand, ours.value.exponent});
-        if (ours.value.negative) {
-            mpfr_neg(value, value, MPFR_RNDN);
-        }
-        mpfr_sub(value, value, total, MPFR_RNDN);
-        mpfr_div(value, value, total, MPFR_RNDN);
-        const double relative = mpfr_get_d(value, MPFR_RNDN);
-        if (!(relative < 1e-15 && relative > -1e-15)) {
-            result = ::testing::AssertionFailure()
-                     << "MPFR's exponent " << mpfr_get_d(total, MPFR_RNDN) << ", ours "
-                     << LyapunovText(ours) << ", relative difference " << relative;
-        }
-    }
-    mpfr_clears(parameter, x, slope, total, value, static_cast<mpfr_ptr>(nullptr));
-    return result;
 }
 
 // MPFR's own six significant digits of our exponent, as %g writes them.
@@ -123,7 +79,7 @@ void CheckOrbit(const Extended& r, const ExtendedBits& mpfrR)
         ASSERT_EQ(BitsOfParts(PartsOf(states[k])), expected[k]) << "state " << k;
     }
     const CLyapunovExponent exponent = LyapunovExponent(r, states);
-    EXPECT_TRUE(CloseToMpfr(mpfrR, expected, exponent));
+    EXPECT_TRUE(CloseToMpfrExponent(mpfrR, expected, exponent));
     if (!exponent.superstable) {
         EXPECT_EQ(LyapunovText(exponent), MpfrSixDigits(exponent.value));
     }

@@ -70,6 +70,13 @@ part_input() {
         "--size 1280 --render OUT|vantrel-explore: --size: \"1280\" is not a size WIDTHxHEIGHT"
         "--size 20000x20000 --render OUT|vantrel-explore: --size: 20000x20000 is larger than a picture may be (at most 32768 a side and 134217728 pixels)"
         "--threads 0 --render OUT|vantrel-explore: --threads: Value 0 not in range 1 to 1024"
+        "--orbit|vantrel-explore: --orbit: 1 required R missing"
+        "--orbit 3.2x|vantrel-explore: --orbit: \"3.2x\" is not a decimal number"
+        "--orbit 0|vantrel-explore: --orbit: 0 is outside (0, 4]"
+        "--orbit 4.000000000000000001|vantrel-explore: --orbit: 4.000000000000000001 is outside (0, 4]"
+        "--orbit 3.2 --steps 0|vantrel-explore: --steps: 0 is outside 1 to 100000000"
+        "--orbit 3.2 --view r=4:3|vantrel-explore: --view: r: the low end 4 is not below the high end 3"
+        "--orbit 3.2 --render OUT|vantrel-explore: --render excludes --orbit"
         "--size 8x6 --render $work/missing/folder/view.png|vantrel-explore: cannot write \"$work/missing/folder/view.png\": No such file or directory"
         "--size 8x6 --render $work|vantrel-explore: cannot write \"$work\": it is a directory, not a regular file"
     )
@@ -145,9 +152,21 @@ part_input() {
     [ -s "$work/$name" ] || fail "a 250-byte name was not written"
     no_partial_file "$work" "a 250-byte name"
 
+    # The orbit takes the view's steps and states, from --view or from their options, and
+    # prints its header lines, "step,x" and one line a state.
+    run --orbit 3.74 --view "r=3:4&n=500&m=7" || fail "--orbit failed: $(cat "$work/stderr")"
+    cp "$work/stdout" "$work/orbit.csv"
+    [ ! -s "$work/stderr" ] || fail "--orbit wrote to standard error"
+    [ "$(grep -c -v '^#' "$work/orbit.csv")" -eq 8 ] || fail "--orbit did not print 7 states"
+    grep -qx '# r = 3.74' "$work/orbit.csv" || fail "--orbit did not name r"
+    grep -qx '500,0.[0-9]*' "$work/orbit.csv" || fail "--orbit did not start at step 500"
+    run --orbit 3.74 --steps 500 --states 7 || fail "--orbit with options failed"
+    cmp -s "$work/stdout" "$work/orbit.csv" || fail "--steps and --states did not set the orbit's"
+
     # Help is asked for, not an error.
     run --help || fail "--help exited with status $?"
     grep -q -- "--render FILE" "$work/stdout" || fail "--help does not name --render"
+    grep -q -- "--orbit R" "$work/stdout" || fail "--help does not name --orbit"
 }
 
 part_targets() {

@@ -190,6 +190,19 @@ std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, i
     return plotted;
 }
 
+std::string MpfrDecimalOf(const ExtendedBits& bits)
+{
+    mpfr_t value;
+    mpfr_init2(value, 64);
+    MpfrSetBits(value, bits);
+    mpfr_exp_t exponent = 0;
+    char* digits = mpfr_get_str(nullptr, &exponent, 10, 21, value, MPFR_RNDN);
+    const std::string text = "0." + std::string(digits) + "e" + std::to_string(exponent);
+    mpfr_free_str(digits);
+    mpfr_clear(value);
+    return text;
+}
+
 void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits)
 {
     mpz_t significand;

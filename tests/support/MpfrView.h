@@ -109,6 +109,10 @@ long BrentFoundAt(const MpfrCycle& cycle, long spacing);
 std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
                                             mpfr_prec_t precision = 64);
 
+// A decimal that reads back as exactly this value of the x87 extended format: its 21 significant
+// digits, which tell every two values of the format apart, as 0.DIGITSeEXPONENT.
+std::string MpfrDecimalOf(const ExtendedBits& bits);
+
 // Sets value to exactly significand * 2^exponent; its precision must hold the 64 bits.
 void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits);
 
