@@ -592,6 +592,8 @@ void CExplorerWindow::DrawOverlay()
     const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
                             "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
                             std::to_string(pinned) + "|" + status_ + "|" + std::to_string(orbitSerial_);
+    // FIXME: the whole overlay is remade and uploaded when the status line changes, at each move
+    // of the pointer over the diagram; the status line could have a texture of its own.
     if (key != overlayKey_ || overlay_.texture == nullptr) {
         CCanvas canvas(width, height);
         if (axes) {
@@ -626,7 +628,9 @@ void CExplorerWindow::DrawOverlay()
 
 void CExplorerWindow::FollowOrbit()
 {
+    // A hidden panel asks for nothing, and the loop does not wait for what it asked before.
     if (!panelShown_) {
+        orbitPending_ = false;
         return;
     }
     const CView& view = navigator_.View();
@@ -635,15 +639,15 @@ void CExplorerWindow::FollowOrbit()
         orbitWorker_.Request(view, column);
         orbitView_ = view;
         orbitColumn_ = column;
-        orbitPending_ = true;
     }
     COrbitSummary summary;
     if (orbitWorker_.Take(summary)) {
         orbit_ = std::move(summary);
         ++orbitSerial_;
         redraw_ = true;
-        orbitPending_ = orbit_->view != orbitView_ || orbit_->column != orbitColumn_;
     }
+    orbitPending_ = orbitColumn_ >= 0 &&
+                    (!orbit_ || orbit_->view != orbitView_ || orbit_->column != orbitColumn_);
 }
 
 int CExplorerWindow::PanelColumn() const
