@@ -77,12 +77,14 @@ void DrawCobwebPlot(CCanvas& canvas, const CPlot& plot, const COrbitSummary& sum
         canvas.Line(plot.X(a), plot.Y(r * a * (1 - a)), plot.X(b), plot.Y(r * b * (1 - b)), kCurveInk);
     }
     std::vector<double> first;
+    first.reserve(summary.firstSteps.size());
     for (const Extended& x : summary.firstSteps) {
         first.push_back(Approximately(x));
     }
     DrawCobweb(canvas, plot, first, kFaintInk);
     // The cycle closes on its first state; without one the plotted states stand for it.
     std::vector<double> bright;
+    bright.reserve(summary.plotted.size() + 1);
     const std::vector<Extended>& states = summary.cycleStates.empty() ? summary.plotted : summary.cycleStates;
     for (const Extended& x : states) {
         bright.push_back(Approximately(x));
@@ -132,7 +134,11 @@ std::vector<CTextLine> Wrapped(const CFont& font, const std::string& line, int t
     while (start <= line.size()) {
         const std::size_t end = std::min(line.find(' ', start), line.size());
         const std::string word = line.substr(start, end - start);
-        const std::string longer = current.empty() ? word : current + " " + word;
+        std::string longer = current;
+        if (!longer.empty()) {
+            longer += ' ';
+        }
+        longer += word;
         if (!current.empty() && font.Draw(longer, textHeight).width > width) {
             lines.push_back(font.Draw(current, textHeight));
             current = word;
