@@ -11,7 +11,8 @@ namespace {
 
 std::uint32_t At(const CCanvas& canvas, int x, int y)
 {
-    return canvas.Pixels()[static_cast<std::size_t>(y * canvas.Width() + x)];
+    return canvas.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.Width()) +
+                           static_cast<std::size_t>(x)];
 }
 
 }  // namespace

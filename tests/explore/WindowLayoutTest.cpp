@@ -19,12 +19,12 @@ void ExpectArea(const CArea& area, int left, int top, int width, int height, con
 TEST(WindowLayout, TheDiagramTheAxesAndThePanel)
 {
     struct CLayoutCase {
-        const char* name;
-        int width;
-        int height;
-        double density;
-        bool axes;
-        bool panel;
+        const char* name = nullptr;
+        int width = 0;
+        int height = 0;
+        double density = 1;
+        bool axes = false;
+        bool panel = false;
         CArea diagram;
         CArea panelArea;
         CArea status;
