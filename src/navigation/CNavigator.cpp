@@ -126,6 +126,7 @@ void CNavigator::Release(int column, int row)
 {
     if (gesture_ == EGesture::Pan && !gestureMoved_ && column == startX_ && row == startY_) {
         pinned_ = std::clamp(column, 0, view_.width - 1);
+        clicked_ = true;
     } else if (gesture_ == EGesture::Pan) {
         ContinueGesture(PanByPixels(gestureStart_, column - startX_, row - startY_));
     } else if (gesture_ == EGesture::Box) {
@@ -238,11 +239,34 @@ void CNavigator::Resize(int width, int height)
     }
     EndGesture();
     const CViewEdit sized = Resized(view_, width, height);
+    // The pin stays on its r: on the column of the new size whose sample interval holds it.
+    const int pinned = pinned_ >= 0 ? ColumnOfParameter(sized.view, ParameterOfColumn(view_, pinned_)) : -1;
     view_ = sized.view;
     atLimit_ = sized.atLimit;
-    if (pinned_ >= view_.width) {
-        pinned_ = view_.width - 1;
+    pinned_ = pinned;
+}
+
+bool CNavigator::TakeClick()
+{
+    const bool clicked = clicked_;
+    clicked_ = false;
+    return clicked;
+}
+
+int ColumnOfParameter(const CView& view, const Extended& r)
+{
+    // The columns' parameters increase with the column: the last whose parameter is at most r.
+    int low = 0;
+    int high = view.width - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (ParameterOfColumn(view, middle) <= r) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
     }
+    return low;
 }
 
 void CNavigator::MovePin(int columns)

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The column whose sample interval holds r, from its parameter up to the next column's, compared
+// exactly; column 0 for an r left of the view and the last column for one right of it.
+int ColumnOfParameter(const CView& view, const Extended& r);
+
 // The navigation that the window and the page share: the view they show next, the gesture in
 // progress, whether that view is at the limit of the format, the message that goes with it, and
 // how each change reaches a history. A front end turns its events into these calls, in the
@@ -72,9 +76,11 @@ public:
     const CViewLimit& AtLimit() const { return atLimit_; }
     // The column whose orbit the front end shows, pinned by a click, or -1 when none is, when the
     // orbit follows the pointer. The pin stays on its column through every view change and is
-    // kept inside the view's columns when the view narrows.
+    // kept on its r, on the column that holds it, when the view is resized.
     int PinnedColumn() const { return pinned_; }
     void Unpin() { pinned_ = -1; }
+    // Whether the last Release was a click that pinned a column, once.
+    bool TakeClick();
     // Moves the pin by columns, within the view; a pin that is not set starts at the middle
     // column. The pin commands do this by 1 and kPinFarStep.
     void MovePin(int columns);
@@ -103,6 +109,7 @@ private:
     bool gestureVisited_ = false;
     // The gesture's pointer has left the pixel it was pressed on.
     bool gestureMoved_ = false;
+    bool clicked_ = false;
 
     // An edit's view shown, as a new step or, continuing a gesture, as the gesture's next frame.
     void Show(const CViewEdit& edit, bool continuesGesture);

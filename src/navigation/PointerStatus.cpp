@@ -2,6 +2,7 @@
 
 #include "number/ExtendedDecimal.h"
 #include "view/ViewEdits.h"
+#include "view/ViewTitle.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ std::string ColumnParameterText(const CView& view, int column)
     return WriteExtendedDecimal(PartsOf(ParameterOfColumn(view, std::clamp(column, 0, view.width - 1))));
 }
 
-std::string PointerStatus(const CView& view, int column, int row, int period)
+std::string PointerStatus(const CView& view, int column, int row, long period)
 {
     std::string status = "r " + ColumnParameterText(view, column);
     const int clamped = std::clamp(row, 0, view.height - 1);
@@ -20,10 +21,8 @@ std::string PointerStatus(const CView& view, int column, int row, int period)
     } else {
         status += " · x " + WriteExtendedDecimal(PartsOf(RowState(view, clamped + 1))) + " … " + top;
     }
-    if (period > 0) {
-        status += " · period " + std::to_string(period);
-    } else if (period == 0) {
-        status += " · no cycle";
+    if (period >= 0) {
+        status += " · " + PeriodReadout(period);
     }
     return status;
 }

@@ -299,7 +299,7 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_page_ticks(int axis)
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_pointer_status(int column, int row)
 {
     return Text(PointerStatus(gSession->Navigator().View(), column, row,
-                              static_cast<int>(gSession->ColumnPeriod(column))));
+                              gSession->ColumnPeriod(column)));
 }
 
 // The column a click, a tap or the pin's keys pinned, or -1 while none is.

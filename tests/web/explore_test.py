@@ -596,10 +596,11 @@ class ExplorerTests:
         self.assertEqual(explorer['view'], start)
 
         # Outside the canvas the keys and the wheel are the browser's: Tab leaves the canvas for
-        # the panel, Backspace deletes a digit of a field rather than go back, and the wheel over
-        # the panel zooms nothing.
+        # the orbit panel's first button, Backspace deletes a digit of a field rather than go
+        # back, and the wheel over the panel zooms nothing.
         page.key('Tab', 'Tab', 9)
-        self.assertEqual(page.driver.execute_script('return document.activeElement.id'), 'style')
+        self.assertEqual(page.driver.execute_script('return document.activeElement.id'),
+                         'copy-orbit')
         entries = page.driver.execute_script('return history.length')
         page.click_on('steps')
         page.key('End', 'End', 35)
