@@ -983,6 +983,12 @@ class ExplorerTests:
                         for candidate in (shorter - Fraction(1, 10 ** (digits - 2)), shorter,
                                           shorter + Fraction(1, 10 ** (digits - 2))):
                             self.assertNotEqual(extended(candidate), extended(Fraction(r_text)))
+                    # The finished picture's period of the column, as the readout says it.
+                    readout = page.driver.execute_script(
+                        "return document.getElementById('readout').textContent")
+                    period = re.search(r' · (period \d+|no cycle)', readout)
+                    self.assertIsNotNone(period, readout)
+                    self.assertTrue(status.endswith(' · ' + period.group(1)), (status, readout))
                     # The row's x range, from the row's state down to the next row's, holds
                     # the states that count on the row: its ends count on the rows round it.
                     top = high if high is not None else low
