@@ -674,9 +674,11 @@ TEST_P(ExplorerWindow, CtrlShiftCCopiesTheOrbitOfTheColumnUnderThePointer)
         explorer.Key("Shift_L", false);
         explorer.Key("Control_L", false);
         EXPECT_TRUE(explorer.WaitForTitle("orbit of r = ")) << explorer.Run().Describe();
+        // A read while the clipboard changes hands may find the old text or a part of one: the
+        // new text is waited for, and the last text read shows what the window copied instead.
         const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
         std::string copied = before;
-        while (copied == before && std::chrono::steady_clock::now() < deadline) {
+        while (copied != expected && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             copied = explorer.Run().Display().Clipboard().value_or(before);
         }
