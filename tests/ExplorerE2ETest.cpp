@@ -496,7 +496,7 @@ class ExplorerWindowKeyTable : public ::testing::TestWithParam<DisplayKind> {};
 // An empty folder of the test's own for the explorer to save into.
 std::filesystem::path EmptyFolder(const std::string& name, DisplayKind kind)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          (name + "-" + std::to_string(getpid()) + "-" + NameOf(kind));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

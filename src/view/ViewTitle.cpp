@@ -22,7 +22,7 @@ long FractionDigits(const std::string& text)
 std::string End(const Extended& value, long fraction)
 {
     const CExtendedParts parts = PartsOf(value);
-    const std::string shortest = WriteExtendedDecimal(parts);
+    std::string shortest = WriteExtendedDecimal(parts);
     if (FractionDigits(shortest) <= fraction) {
         return shortest;
     }

@@ -38,6 +38,7 @@ struct CEditCase {
     EHistory history;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp)
 const CEditCase kEditCases[] = {
     // An arrow moves the picture by an eighth of its 9 pixels, one pixel: left shows lower r.
     {"left", "r=3:4&x=0.25:0.5", [](CNavigator& n) { n.Command("left"); },

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -166,19 +166,24 @@ TEST(PageSession, ALongRenderShowsItsProgress)
     session.Frame(0);
     EXPECT_EQ(session.Readout().find("rendering…"), session.Readout().size() - std::string("rendering…").size())
         << session.Readout();
+    // The estimate comes once a second has passed and a sample is done, which on a busy machine
+    // takes longer than the second; the render itself takes hours.
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+    std::string readout;
+    while (readout.find(" · rendering ") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
         session.Compute(50);
+        session.Frame(0);
+        readout = session.Readout();
     }
-    session.Frame(0);
     EXPECT_FALSE(session.IsFinished());
-    const std::string readout = session.Readout();
     const std::size_t at = readout.find(" · rendering ");
     ASSERT_NE(at, std::string::npos) << readout;
-    int percent = -1;
-    char unit[8] = {};
-    EXPECT_EQ(std::sscanf(readout.c_str() + at, " · rendering %d %% · about %*d %7s", &percent, unit), 2)
-        << readout;
+    const std::string after = readout.substr(at + std::string(" · rendering ").size());
+    char* end = nullptr;
+    const long percent = std::strtol(after.c_str(), &end, 10);
+    EXPECT_NE(end, after.c_str()) << readout;
+    EXPECT_EQ(std::string(end).rfind(" % · about ", 0), 0u) << readout;
     EXPECT_GE(percent, 0);
     EXPECT_LT(percent, 100);
     EXPECT_NE(readout.find(" left"), std::string::npos) << readout;
