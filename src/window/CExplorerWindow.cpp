@@ -90,7 +90,8 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ || copyingOrbit_;
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ ||
+                          (orbitCopier_ && orbitCopier_->Pending());
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
@@ -592,17 +593,18 @@ void CExplorerWindow::RequestOrbitCopy()
         Say("no column under the pointer to copy the orbit of", kShortMessage);
         return;
     }
-    orbitCopier_.Request(view, pointerX_);
-    copyingOrbit_ = true;
+    if (!orbitCopier_) {
+        orbitCopier_ = std::make_unique<COrbitWorker>(true);
+    }
+    orbitCopier_->Request(view, pointerX_);
 }
 
 void CExplorerWindow::CopyFinishedOrbit()
 {
     COrbitSummary summary;
-    if (!copyingOrbit_ || !orbitCopier_.Take(summary)) {
+    if (!orbitCopier_ || !orbitCopier_->Take(summary)) {
         return;
     }
-    copyingOrbit_ = false;
     if (sdl_.SetClipboardText(OrbitCsv(summary).c_str()) != 0) {
         Say("the orbit could not be copied to the clipboard", kShortMessage);
     } else {

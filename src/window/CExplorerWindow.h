@@ -77,6 +77,9 @@ private:
     // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
     // keyTableHeight_ pixels high.
     CTexture keyTable_;
+    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop; made
+    // at the first.
+    std::unique_ptr<COrbitWorker> orbitCopier_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -96,8 +99,6 @@ private:
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
-    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop.
-    COrbitWorker orbitCopier_{true};
     std::string title_;
 
     const int threads_;
@@ -118,8 +119,6 @@ private:
     bool quit_ = false;
     // saver_ renders a picture to save.
     bool saving_ = false;
-    // orbitCopier_ computes an orbit to copy.
-    bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
