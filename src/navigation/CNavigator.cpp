@@ -109,10 +109,14 @@ void CNavigator::Press(int column, int row, bool box)
     gestureStart_ = view_;
     startX_ = column;
     startY_ = row;
+    gestureMoved_ = false;
 }
 
 void CNavigator::Move(int column, int row)
 {
+    if (column != startX_ || row != startY_) {
+        gestureMoved_ = true;
+    }
     if (gesture_ == EGesture::Pan) {
         ContinueGesture(PanByPixels(gestureStart_, column - startX_, row - startY_));
     }
@@ -120,7 +124,10 @@ void CNavigator::Move(int column, int row)
 
 void CNavigator::Release(int column, int row)
 {
-    if (gesture_ == EGesture::Pan) {
+    if (gesture_ == EGesture::Pan && !gestureMoved_ && column == startX_ && row == startY_) {
+        pinned_ = std::clamp(column, 0, view_.width - 1);
+        clicked_ = true;
+    } else if (gesture_ == EGesture::Pan) {
         ContinueGesture(PanByPixels(gestureStart_, column - startX_, row - startY_));
     } else if (gesture_ == EGesture::Box) {
         Show(ZoomToBox(view_, startX_, startY_, column, row), false);
@@ -168,6 +175,12 @@ void CNavigator::EndGesture()
 
 bool CNavigator::Command(std::string_view name)
 {
+    for (const CPinCommand& pin : PinCommands()) {
+        if (pin.name == name) {
+            MovePin(pin.columns);
+            return true;
+        }
+    }
     const CCommand* command = FindCommand(name);
     if (command == nullptr || command->edit == nullptr) {
         return false;
@@ -226,8 +239,40 @@ void CNavigator::Resize(int width, int height)
     }
     EndGesture();
     const CViewEdit sized = Resized(view_, width, height);
+    // The pin stays on its r: on the column of the new size whose sample interval holds it.
+    const int pinned = pinned_ >= 0 ? ColumnOfParameter(sized.view, ParameterOfColumn(view_, pinned_)) : -1;
     view_ = sized.view;
     atLimit_ = sized.atLimit;
+    pinned_ = pinned;
+}
+
+bool CNavigator::TakeClick()
+{
+    const bool clicked = clicked_;
+    clicked_ = false;
+    return clicked;
+}
+
+int ColumnOfParameter(const CView& view, const Extended& r)
+{
+    // The columns' parameters increase with the column: the last whose parameter is at most r.
+    int low = 0;
+    int high = view.width - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (ParameterOfColumn(view, middle) <= r) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
+void CNavigator::MovePin(int columns)
+{
+    const int from = pinned_ >= 0 ? pinned_ : (view_.width - 1) / 2;
+    pinned_ = std::clamp(from + columns, 0, view_.width - 1);
 }
 
 void CNavigator::Open(const CView& view)

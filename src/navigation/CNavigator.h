@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The column whose sample interval holds r, from its parameter up to the next column's, compared
+// exactly; column 0 for an r left of the view and the last column for one right of it.
+int ColumnOfParameter(const CView& view, const Extended& r);
+
 // The navigation that the window and the page share: the view they show next, the gesture in
 // progress, whether that view is at the limit of the format, the message that goes with it, and
 // how each change reaches a history. A front end turns its events into these calls, in the
@@ -31,7 +35,8 @@ public:
     // from the view they started at.
     void Wheel(int column, int row, double notches, EZoomAxes axes);
     // A pointer pressed, moved and released: a drag pans, and a box drag zooms to the box at its
-    // release.
+    // release. A press released on its own pixel without having moved off it is a click: it pins
+    // the column under it and changes no view.
     void Press(int column, int row, bool box);
     void Move(int column, int row);
     void Release(int column, int row);
@@ -42,8 +47,8 @@ public:
     // Ends the gesture in progress where it is, as a lost pointer does.
     void EndGesture();
 
-    // Runs the edit of the command of this name (navigation/Commands.h) as a step of its own;
-    // false for a name without an edit.
+    // Runs the edit of the command of this name (navigation/Commands.h) as a step of its own, or
+    // moves the pinned column for the pin commands; false for a name without either.
     bool Command(std::string_view name);
     // A view text pasted by the user, or a link to one (all up to and including a '#' is left
     // out), as a new step; spaces and line breaks around it are dropped. A bad text changes
@@ -69,6 +74,17 @@ public:
     // Where the last edit was stopped at the limit of the format, in r or in x, or the view
     // reaches it.
     const CViewLimit& AtLimit() const { return atLimit_; }
+    // The column whose orbit the front end shows, pinned by a click, or -1 when none is, when the
+    // orbit follows the pointer. The pin stays on its column through every view change and is
+    // kept on its r, on the column that holds it, when the view is resized.
+    int PinnedColumn() const { return pinned_; }
+    void Unpin() { pinned_ = -1; }
+    // Whether the last Release was a click that pinned a column, once.
+    bool TakeClick();
+    // Moves the pin by columns, within the view; a pin that is not set starts at the middle
+    // column. The pin commands do this by 1 and kPinFarStep.
+    void MovePin(int columns);
+
     // Whether a box is being drawn, and the pixel where it started.
     bool DrawsBox() const { return gesture_ == EGesture::Box; }
     int GestureColumn() const { return startX_; }
@@ -85,11 +101,15 @@ private:
     double pinchDistance_ = 0;
     int startX_ = 0;
     int startY_ = 0;
+    int pinned_ = -1;
     EGesture gesture_ = EGesture::None;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     EHistory history_ = EHistory::None;
     CViewLimit atLimit_;
     bool gestureVisited_ = false;
+    // The gesture's pointer has left the pixel it was pressed on.
+    bool gestureMoved_ = false;
+    bool clicked_ = false;
 
     // An edit's view shown, as a new step or, continuing a gesture, as the gesture's next frame.
     void Show(const CViewEdit& edit, bool continuesGesture);

@@ -55,6 +55,12 @@ const std::vector<CCommand>& Commands()
          [](const CView& view, const CViewLimit& atLimit) {
              return CViewEdit{StatesScaled(view, true), atLimit};
          }},
+        {"pin-left", "pin r ±1", nullptr},
+        {"pin-right", "pin r ±1", nullptr},
+        {"pin-far-left", "pin r ±10", nullptr},
+        {"pin-far-right", "pin r ±10", nullptr},
+        {"axes", "axes", nullptr},
+        {"orbit", "orbit", nullptr},
         {"back", "back", nullptr},
         {"forward", "forward", nullptr},
         {"copy", "view text", nullptr},
@@ -65,6 +71,13 @@ const std::vector<CCommand>& Commands()
         {"dismiss", "close", nullptr},
         {"quit", "quit", nullptr},
     };
+    return commands;
+}
+
+const std::vector<CPinCommand>& PinCommands()
+{
+    static const std::vector<CPinCommand> commands = {
+        {"pin-left", -1}, {"pin-right", 1}, {"pin-far-left", -kPinFarStep}, {"pin-far-right", kPinFarStep}};
     return commands;
 }
 

@@ -19,6 +19,15 @@ struct CCommand {
     CViewEdit (*edit)(const CView& view, const CViewLimit& atLimit);
 };
 
+// The commands that move the pinned column (CNavigator::MovePin) by one column or by
+// kPinFarStep, left for a negative count.
+constexpr int kPinFarStep = 10;
+struct CPinCommand {
+    std::string_view name;
+    int columns;
+};
+const std::vector<CPinCommand>& PinCommands();
+
 // Every command, edits first.
 const std::vector<CCommand>& Commands();
 

@@ -3,10 +3,14 @@
 #include "engine/OrbitCsv.h"
 #include "picture/CImage.h"
 #include "picture/PngFile.h"
+#include "navigation/PointerStatus.h"
 #include "text/TextPanel.h"
+#include "view/AxisTicks.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
+#include "window/CCanvas.h"
 #include "window/DesktopFont.h"
+#include "window/OrbitPanel.h"
 #include "window/WindowKeys.h"
 
 #include <algorithm>
@@ -48,10 +52,65 @@ std::vector<std::string> KeyTableLines()
 // The key table stands this far from the window's top-left corner, in points.
 constexpr int kKeyTableInsetPoints = 12;
 
+// The axes' labels and the status line, their ticks' length and the ink's colours, 0xAARRGGBB.
+constexpr int kLabelPoints = 12;
+constexpr int kTickPoints = 5;
+constexpr std::uint32_t kAxisInk = 0xFFC8C8C8u;
+constexpr std::uint32_t kPinInk = 0xC0FF5020u;
+
+int Points(int points, double density)
+{
+    return std::max(1, static_cast<int>(std::lround(points * density)));
+}
+
+// The axes round the diagram: its frame just outside it, r's ticks under it and x's left of it
+// at the pixels AxisTicks gives, their labels beside them, kept inside the window, and the
+// offsets of deep views at the right of the status strip.
+void DrawAxes(CCanvas& canvas, const CFont& font, const CView& view, const CArea& diagram,
+              const CArea& status, double density)
+{
+    const int textHeight = Points(kLabelPoints, density);
+    const int tick = Points(kTickPoints, density);
+    const int left = diagram.left - 1;
+    const int bottom = diagram.top + diagram.height;
+    canvas.Fill(left, diagram.top - 1, diagram.width + 2, 1, kAxisInk);
+    canvas.Fill(left, bottom, diagram.width + 2, 1, kAxisInk);
+    canvas.Fill(left, diagram.top - 1, 1, diagram.height + 2, kAxisInk);
+    canvas.Fill(diagram.left + diagram.width, diagram.top - 1, 1, diagram.height + 2, kAxisInk);
+    const CAxisTicks rTicks = ParameterTicks(view);
+    for (const CAxisTick& each : rTicks.ticks) {
+        const int x = diagram.left + each.pixel;
+        canvas.Fill(x, bottom + 1, 1, tick, kAxisInk);
+        const CTextLine label = font.Draw(each.label, textHeight);
+        const int labelLeft = std::clamp(x - label.width / 2, 0, std::max(canvas.Width() - label.width, 0));
+        canvas.Text(label, labelLeft, bottom + 1 + tick, kAxisInk);
+    }
+    const CAxisTicks xTicks = StateTicks(view);
+    for (const CAxisTick& each : xTicks.ticks) {
+        const int y = diagram.top + each.pixel;
+        canvas.Fill(left - tick, y, tick, 1, kAxisInk);
+        const CTextLine label = font.Draw(each.label, textHeight);
+        const int top = std::clamp(y - label.height / 2, 0, std::max(canvas.Height() - label.height, 0));
+        canvas.Text(label, std::max(left - tick - 2 - label.width, 0), top, kAxisInk);
+    }
+    std::string offsets;
+    if (!rTicks.offset.empty()) {
+        offsets = "r " + rTicks.offset;
+    }
+    if (!xTicks.offset.empty()) {
+        offsets += (offsets.empty() ? "x " : "   x ") + xTicks.offset;
+    }
+    if (!offsets.empty()) {
+        const CTextLine line = font.Draw(offsets, textHeight);
+        canvas.Text(line, status.left + status.width - line.width - tick,
+                    status.top + (status.height - line.height) / 2, kAxisInk);
+    }
+}
+
 }  // namespace
 
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
-    : sdl_(sdl), renderer_(threads), navigator_(view), history_(view), threads_(threads)
+    : sdl_(sdl), renderer_(threads), orbitWorker_(true), navigator_(view), history_(view), threads_(threads)
 {
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     title_ = WindowTitle(view, kRendering, {}, "");
@@ -62,12 +121,14 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
     font_ = LoadDesktopFont(sdl_);
+    // The axes are labelled or not shown at all.
+    axesShown_ = font_ != nullptr;
 }
 
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_, &overlay_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
@@ -79,19 +140,14 @@ CExplorerWindow::~CExplorerWindow()
 
 void CExplorerWindow::Run()
 {
-    // The drawable may have more pixels than the window has points, on a high-density display.
-    int width = 0;
-    int height = 0;
-    sdl_.GetRendererOutputSize(screen_, &width, &height);
-    navigator_.Resize(std::max(width, 1), std::max(height, 1));
-    history_.ReplaceCurrent(navigator_.View());
+    LayOut();
 
     // Frames follow each other every kFrame from their starts, or at once when one takes longer.
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
         const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ ||
-                          (orbitCopier_ && orbitCopier_->Pending());
+                          (orbitCopier_ && orbitCopier_->Pending()) || orbitPending_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
@@ -123,6 +179,7 @@ void CExplorerWindow::Run()
         }
         TakeColumns();
         CopyFinishedOrbit();
+        FollowOrbit();
         if (saving_ && saver_->IsFinished()) {
             saving_ = false;
             Save(saver_->View(), saver_->Counts(), saver_->Periods());
@@ -135,6 +192,10 @@ void CExplorerWindow::Run()
         if (redraw_) {
             Draw();
             redraw_ = false;
+        }
+        // The status line follows the view under a pointer that stands still.
+        if (!status_.empty()) {
+            UpdateStatus(true);
         }
         // The title follows the frame, so that it never says a picture is done before it shows.
         UpdateTitle();
@@ -176,17 +237,10 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
-        } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
-            pointerInside_ = false;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            int width = 0;
-            int height = 0;
-            sdl_.GetRendererOutputSize(screen_, &width, &height);
-            const CView& view = navigator_.View();
-            if (width > 0 && height > 0 && (width != view.width || height != view.height)) {
-                navigator_.Resize(width, height);
-                history_.ReplaceCurrent(navigator_.View());
-            }
+            LayOut();
+        } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            UpdateStatus(false);
         }
         break;
     case SDL_KEYDOWN:
@@ -200,7 +254,11 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         HandleWheel(event.wheel);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        ToPixels(event.button.x, event.button.y, column, row);
+        // A press off the diagram, on the axes or the panel, starts no gesture.
+        if (!ToPixels(event.button.x, event.button.y, column, row)) {
+            navigator_.EndGesture();
+            break;
+        }
         pointerX_ = column;
         pointerY_ = row;
         if (event.button.button == SDL_BUTTON_RIGHT ||
@@ -213,13 +271,17 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEMOTION:
-        ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
-        pointerInside_ = true;
+        UpdateStatus(ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_));
         navigator_.Move(pointerX_, pointerY_);
         break;
     case SDL_MOUSEBUTTONUP:
         ToPixels(event.button.x, event.button.y, pointerX_, pointerY_);
         navigator_.Release(pointerX_, pointerY_);
+        // A click pins its column, whose orbit the panel shows.
+        if (navigator_.TakeClick() && !panelShown_) {
+            panelShown_ = true;
+            LayOut();
+        }
         break;
     default:
         break;
@@ -254,6 +316,16 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         ToggleKeyTable();
     } else if (command == "dismiss") {
         keyTableShown_ = false;
+    } else if (command == "axes") {
+        if (font_ == nullptr) {
+            Say("the axes need the window's font", kShortMessage);
+            return;
+        }
+        axesShown_ = !axesShown_;
+        LayOut();
+    } else if (command == "orbit") {
+        panelShown_ = !panelShown_;
+        LayOut();
     }
 }
 
@@ -265,23 +337,68 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     }
     int column = 0;
     int row = 0;
-    ToPixels(wheel.mouseX, wheel.mouseY, column, row);
+    if (!ToPixels(wheel.mouseX, wheel.mouseY, column, row)) {
+        return;
+    }
     const EZoomAxes axes = (keyModifiers_ & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
                            : (keyModifiers_ & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
                                                               : EZoomAxes::Both;
     navigator_.Wheel(column, row, notches, axes);
 }
 
-void CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
+bool CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
 {
     int width = 0;
     int height = 0;
+    int pixels = 0;
+    int pixelsHigh = 0;
     sdl_.GetWindowSize(window_, &width, &height);
+    sdl_.GetRendererOutputSize(screen_, &pixels, &pixelsHigh);
+    const int px = width > 0 ? static_cast<int>(static_cast<long>(x) * pixels / width) : x;
+    const int py = height > 0 ? static_cast<int>(static_cast<long>(y) * pixelsHigh / height) : y;
     const CView& view = navigator_.View();
-    column = width > 0 ? static_cast<int>(static_cast<long>(x) * view.width / width) : x;
-    row = height > 0 ? static_cast<int>(static_cast<long>(y) * view.height / height) : y;
-    column = std::clamp(column, 0, view.width - 1);
-    row = std::clamp(row, 0, view.height - 1);
+    const CArea& diagram = layout_.diagram;
+    column = std::clamp(px - diagram.left, 0, view.width - 1);
+    row = std::clamp(py - diagram.top, 0, view.height - 1);
+    return diagram.Holds(px, py);
+}
+
+void CExplorerWindow::LayOut()
+{
+    // The drawable may have more pixels than the window has points, on a high-density display.
+    int width = 0;
+    int height = 0;
+    int points = 0;
+    int pointsHigh = 0;
+    sdl_.GetRendererOutputSize(screen_, &width, &height);
+    sdl_.GetWindowSize(window_, &points, &pointsHigh);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    density_ = points > 0 ? static_cast<double>(width) / points : 1.0;
+    layout_ = LayOutWindow(width, height, density_, axesShown_, panelShown_);
+    const CView& view = navigator_.View();
+    if (layout_.diagram.width != view.width || layout_.diagram.height != view.height) {
+        navigator_.Resize(layout_.diagram.width, layout_.diagram.height);
+        history_.ReplaceCurrent(navigator_.View());
+    }
+    redraw_ = true;
+}
+
+void CExplorerWindow::UpdateStatus(bool inside)
+{
+    if (!inside) {
+        status_.clear();
+        return;
+    }
+    // The column's period once the picture it looks at is finished.
+    const CView& view = navigator_.View();
+    long period = -1;
+    if (exactShown_ && view == renderer_.View() && pointerX_ >= 0 && pointerX_ < view.width) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
+        period = cycle.Found() ? cycle.period : 0;
+    }
+    status_ = PointerStatus(view, pointerX_, pointerY_, period);
 }
 
 void CExplorerWindow::FollowNavigator()
@@ -327,7 +444,7 @@ void CExplorerWindow::Restart()
             sdl_.SetRenderTarget(screen_, spare_.texture);
             sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
             sdl_.RenderClear(screen_);
-            DrawPicture();
+            DrawPicture(0, 0);
             sdl_.SetRenderTarget(screen_, nullptr);
             std::swap(preview_, spare_);
         }
@@ -410,7 +527,7 @@ void CExplorerWindow::TakeColumns()
     redraw_ = true;
 }
 
-bool CExplorerWindow::DrawPicture()
+bool CExplorerWindow::DrawPicture(int left, int top)
 {
     const CView& view = renderer_.View();
     bool previewDrawn = false;
@@ -418,8 +535,8 @@ bool CExplorerWindow::DrawPicture()
         // The old picture where its values lie in the new view's pixels.
         const CPreviewArea placed = PreviewArea(previewView_, view);
         SDL_FRect area;
-        area.x = static_cast<float>(placed.left);
-        area.y = static_cast<float>(placed.top);
+        area.x = static_cast<float>(placed.left + left);
+        area.y = static_cast<float>(placed.top + top);
         area.w = static_cast<float>(placed.width);
         area.h = static_cast<float>(placed.height);
         // A preview blown up past any use, after a deep zoom, is left out.
@@ -430,7 +547,8 @@ bool CExplorerWindow::DrawPicture()
             previewDrawn = true;
         }
     }
-    sdl_.RenderCopy(screen_, exact_.texture, nullptr, nullptr);
+    const SDL_Rect area = {left, top, view.width, view.height};
+    sdl_.RenderCopy(screen_, exact_.texture, nullptr, &area);
     return previewDrawn;
 }
 
@@ -438,11 +556,14 @@ void CExplorerWindow::Draw()
 {
     sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
     sdl_.RenderClear(screen_);
-    const bool previewDrawn = exact_.texture != nullptr && DrawPicture();
+    const CArea& diagram = layout_.diagram;
+    const bool previewDrawn = exact_.texture != nullptr && DrawPicture(diagram.left, diagram.top);
+    DrawOverlay();
     if (navigator_.DrawsBox()) {
         const int startX = navigator_.GestureColumn();
         const int startY = navigator_.GestureRow();
-        const SDL_Rect box = {std::min(startX, pointerX_), std::min(startY, pointerY_),
+        const SDL_Rect box = {diagram.left + std::min(startX, pointerX_),
+                              diagram.top + std::min(startY, pointerY_),
                               std::abs(pointerX_ - startX) + 1, std::abs(pointerY_ - startY) + 1};
         sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
         sdl_.RenderDrawRect(screen_, &box);
@@ -456,6 +577,85 @@ void CExplorerWindow::Draw()
     }
 }
 
+void CExplorerWindow::DrawOverlay()
+{
+    const CView& view = navigator_.View();
+    const CArea& diagram = layout_.diagram;
+    const int pinned = navigator_.PinnedColumn();
+    const bool axes = axesShown_;
+    if (!axes && !panelShown_ && pinned < 0) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    sdl_.GetRendererOutputSize(screen_, &width, &height);
+    const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
+                            "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
+                            std::to_string(pinned) + "|" + status_ + "|" + std::to_string(orbitSerial_);
+    // FIXME: the whole overlay is remade and uploaded when the status line changes, at each move
+    // of the pointer over the diagram; the status line could have a texture of its own.
+    if (key != overlayKey_ || overlay_.texture == nullptr) {
+        CCanvas canvas(width, height);
+        if (axes) {
+            DrawAxes(canvas, *font_, view, diagram, layout_.status, density_);
+            if (!status_.empty()) {
+                const int tick = Points(kTickPoints, density_);
+                const CTextLine line = font_->Draw(status_, Points(kLabelPoints, density_));
+                canvas.Text(line, layout_.status.left + tick,
+                            layout_.status.top + (layout_.status.height - line.height) / 2, kAxisInk);
+            }
+        }
+        if (panelShown_) {
+            const CArea& panel = layout_.panel;
+            if (orbit_ && font_ != nullptr) {
+                DrawOrbitPanel(canvas, *font_, panel, density_, *orbit_);
+            } else {
+                canvas.Fill(panel.left, panel.top, panel.width, panel.height,
+                            0xFF000000u | 0x010101u * kPanelGround);
+            }
+        }
+        // The line at the pinned r lies over the diagram's column, not in its render.
+        if (pinned >= 0 && pinned < view.width) {
+            canvas.Fill(diagram.left + pinned, diagram.top, 1, diagram.height, kPinInk);
+        }
+        Fit(overlay_, SDL_TEXTUREACCESS_STATIC, width, height, SDL_PIXELFORMAT_ARGB8888);
+        sdl_.UpdateTexture(overlay_.texture, nullptr, canvas.Pixels().data(), width * 4);
+        sdl_.SetTextureBlendMode(overlay_.texture, SDL_BLENDMODE_BLEND);
+        overlayKey_ = key;
+    }
+    sdl_.RenderCopy(screen_, overlay_.texture, nullptr, nullptr);
+}
+
+void CExplorerWindow::FollowOrbit()
+{
+    // A hidden panel asks for nothing, and the loop does not wait for what it asked before.
+    if (!panelShown_) {
+        orbitPending_ = false;
+        return;
+    }
+    const CView& view = navigator_.View();
+    const int column = PanelColumn();
+    if (column >= 0 && (column != orbitColumn_ || view != orbitView_)) {
+        orbitWorker_.Request(view, column);
+        orbitView_ = view;
+        orbitColumn_ = column;
+    }
+    COrbitSummary summary;
+    if (orbitWorker_.Take(summary)) {
+        orbit_ = std::move(summary);
+        ++orbitSerial_;
+        redraw_ = true;
+    }
+    orbitPending_ = orbitColumn_ >= 0 &&
+                    (!orbit_ || orbit_->view != orbitView_ || orbit_->column != orbitColumn_);
+}
+
+int CExplorerWindow::PanelColumn() const
+{
+    const int pinned = navigator_.PinnedColumn();
+    return pinned >= 0 ? pinned : !status_.empty() ? pointerX_ : -1;
+}
+
 void CExplorerWindow::UpdateTitle()
 {
     std::string rendering;
@@ -465,16 +665,9 @@ void CExplorerWindow::UpdateTitle()
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
-    // The period of the column under the pointer, once the picture it looks at is finished.
-    std::string column;
-    if (rendering.empty() && pointerInside_ && pointerX_ >= 0 &&
-        pointerX_ < navigator_.View().width && pointerY_ >= 0 &&
-        pointerY_ < navigator_.View().height) {
-        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
-        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
-    }
+    // The status line goes to the title as well, where it can be read without the font.
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
-                                          navigator_.Message(), note_, column);
+                                          navigator_.Message(), note_, status_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -588,15 +781,17 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::RequestOrbitCopy()
 {
+    // The orbit the panel shows: the pinned column's, or the one under the pointer.
     const CView& view = navigator_.View();
-    if (!pointerInside_ || pointerX_ < 0 || pointerX_ >= view.width) {
-        Say("no column under the pointer to copy the orbit of", kShortMessage);
+    const int column = PanelColumn();
+    if (column < 0 || column >= view.width) {
+        Say("no column pinned or under the pointer to copy the orbit of", kShortMessage);
         return;
     }
     if (!orbitCopier_) {
         orbitCopier_ = std::make_unique<COrbitWorker>(true);
     }
-    orbitCopier_->Request(view, pointerX_);
+    orbitCopier_->Request(view, column);
 }
 
 void CExplorerWindow::CopyFinishedOrbit()

@@ -2,6 +2,7 @@
 
 #include "engine/COrbitWorker.h"
 #include "engine/CRenderer.h"
+#include "engine/OrbitSummary.h"
 #include "navigation/CNavigator.h"
 #include "picture/CPicturePixels.h"
 #include "sdl/CSDL.h"
@@ -9,6 +10,7 @@
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
+#include "window/WindowLayout.h"
 
 #include <chrono>
 #include <cstdint>
@@ -80,6 +82,10 @@ private:
     // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop; made
     // at the first.
     std::unique_ptr<COrbitWorker> orbitCopier_;
+    // The axes, the status line, the panel and the line at the pinned r, over the whole drawable,
+    // remade only when what it shows changes, which overlayKey_ says.
+    CTexture overlay_;
+    std::string overlayKey_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -93,6 +99,13 @@ private:
     double keyTableDensity_ = 0;
 
     CRenderer renderer_;
+    // The orbit the panel shows, computed off the loop for the pinned column or the pointer's.
+    COrbitWorker orbitWorker_;
+    std::optional<COrbitSummary> orbit_;
+    // The view and column asked of the worker last, and how many summaries it has handed in.
+    CView orbitView_;
+    int orbitColumn_ = -1;
+    int orbitSerial_ = 0;
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
     // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
@@ -100,14 +113,17 @@ private:
     CNavigator navigator_;
     CViewHistory history_;
     std::string title_;
+    // The status line of the pixel under the pointer, empty while the pointer is off the diagram.
+    std::string status_;
+    CWindowLayout layout_;
+    // The drawable's pixels to a point of the window.
+    double density_ = 1;
 
     const int threads_;
     // What the finished picture's counts say of it, for the title.
     EPictureNote note_ = EPictureNote::None;
     int pointerX_ = 0;
     int pointerY_ = 0;
-    // Whether the pointer is over the picture, where the title says its column's period.
-    bool pointerInside_ = false;
     int keyTableHeight_ = 0;
     // The modifiers as the last key event left them: SDL2's own state is already that of the
     // newest event pumped, which may come after the wheel or the button being handled.
@@ -120,6 +136,10 @@ private:
     // saver_ renders a picture to save.
     bool saving_ = false;
     bool keyTableShown_ = false;
+    bool axesShown_ = true;
+    bool panelShown_ = false;
+    // A summary has been asked for and not taken yet.
+    bool orbitPending_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -129,8 +149,20 @@ private:
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
-    // A window position in drawable pixels.
-    void ToPixels(int x, int y, int& column, int& row);
+    // A window position as the diagram's pixel nearest to it; whether it lies on the diagram.
+    bool ToPixels(int x, int y, int& column, int& row);
+    // Places the diagram, the axes and the panel in the drawable as it is now, and sizes the view
+    // to the diagram's area, keeping its ranges.
+    void LayOut();
+    // The status line of the pointer's pixel, or nothing while it is off the diagram.
+    void UpdateStatus(bool inside);
+    void DrawOverlay();
+    // Asks the worker for the orbit of the column the panel follows, when that changed, and takes
+    // the summary it has finished.
+    void FollowOrbit();
+    // The column whose orbit the panel shows and Ctrl+Shift+C copies: the pinned one, or while
+    // nothing is pinned the one under the pointer; -1 for none.
+    int PanelColumn() const;
     // The history told what the navigation's last call changed.
     void FollowNavigator();
     void Say(const std::string& message, std::chrono::milliseconds how);
@@ -145,8 +177,9 @@ private:
     bool KnownFast(const CView& view) const;
     void TakeColumns();
     void Draw();
-    // Whether the preview was drawn under the columns.
-    bool DrawPicture();
+    // Whether the preview was drawn under the columns, with the picture's top-left pixel at
+    // (left, top).
+    bool DrawPicture(int left, int top);
     void UpdateTitle();
     // F1: the key table over the picture, or in the title without a font.
     void ToggleKeyTable();

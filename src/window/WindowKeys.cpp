@@ -30,6 +30,12 @@ const std::vector<CWindowKey>& WindowKeys()
         {"Ctrl+C", SDLK_c, EHeld::Yes, kEither, EHeld::No, "copy"},
         {"Ctrl+Shift+C", SDLK_c, EHeld::Yes, kEither, EHeld::Yes, "copy-orbit"},
         {"Ctrl+V", SDLK_v, EHeld::Yes, kEither, kEither, "paste"},
+        {"A", SDLK_a, EHeld::No, kEither, kEither, "axes"},
+        {"O", SDLK_o, EHeld::No, kEither, kEither, "orbit"},
+        {"J K", SDLK_j, EHeld::No, kEither, EHeld::No, "pin-left"},
+        {"J K", SDLK_k, EHeld::No, kEither, EHeld::No, "pin-right"},
+        {"Shift+J K", SDLK_j, EHeld::No, kEither, EHeld::Yes, "pin-far-left"},
+        {"Shift+J K", SDLK_k, EHeld::No, kEither, EHeld::Yes, "pin-far-right"},
         {"S", SDLK_s, EHeld::No, kEither, kEither, "save"},
         {"Ctrl+Q", SDLK_q, EHeld::Yes, kEither, kEither, "quit"},
         {"", SDLK_F1, kEither, kEither, kEither, "help"},
@@ -54,6 +60,6 @@ std::string_view WindowKeyCommand(SDL_Keycode key, Uint16 modifiers)
 std::string WindowHelp()
 {
     return HelpText(
-        {{"wheel", "", "zoom (Shift r, Ctrl x)"}, {"drag", "", "pan"}, {"right drag", "", "box"}},
+        {{"wheel", "", "zoom (Shift r, Ctrl x)"}, {"drag", "", "pan"}, {"click", "", "pin r"}, {"right drag", "", "box"}},
         WindowKeys());
 }

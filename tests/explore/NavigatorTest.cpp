@@ -4,6 +4,8 @@
 // fragment, and a message lasts until the next action that succeeds.
 #include "navigation/CNavigator.h"
 #include "navigation/Commands.h"
+#include "navigation/PointerStatus.h"
+#include "number/ExtendedDecimal.h"
 #include "number/ExtendedParts.h"
 #include "view/ViewEdits.h"
 #include "view/ViewLimit.h"
@@ -275,3 +277,88 @@ TEST(Navigator, AMessageEndsWhenTheNextActionSucceeds)
 }
 
 }  // namespace
+
+// A click pins the column under it, a drag does not, even one that comes back to where it
+// started, and the pin commands move the pin by 1 and 10 within the view; the 9-pixel views of
+// the edit cases, column c at 3 + c/8.
+TEST(Navigator, AClickPinsAColumnAndThePinCommandsMoveIt)
+{
+    struct CPinCase {
+        const char* name;
+        void (*act)(CNavigator&);
+        int pinned;
+        bool clicked;
+    };
+    const CPinCase cases[] = {
+        {"click", [](CNavigator& n) { n.Press(6, 2, false); n.Release(6, 2); }, 6, true},
+        {"click after moving on its pixel",
+         [](CNavigator& n) { n.Press(6, 2, false); n.Move(6, 2); n.Release(6, 2); }, 6, true},
+        {"drag", [](CNavigator& n) { n.Press(6, 2, false); n.Move(7, 2); n.Release(7, 2); }, -1, false},
+        {"drag back to its start",
+         [](CNavigator& n) { n.Press(6, 2, false); n.Move(7, 3); n.Release(6, 2); }, -1, false},
+        {"box click", [](CNavigator& n) { n.Press(6, 2, true); n.Release(6, 2); }, -1, false},
+        {"right without a pin starts at the middle", [](CNavigator& n) { n.Command("pin-right"); }, 5, false},
+        {"left from a click",
+         [](CNavigator& n) { n.Press(6, 2, false); n.Release(6, 2); n.Command("pin-left"); }, 5, true},
+        {"far left stops at the first column",
+         [](CNavigator& n) { n.Press(6, 2, false); n.Release(6, 2); n.Command("pin-far-left"); }, 0, true},
+        {"far right stops at the last column", [](CNavigator& n) { n.Command("pin-far-right"); }, 8, false},
+        {"unpinned", [](CNavigator& n) { n.Press(6, 2, false); n.Release(6, 2); n.Unpin(); }, -1, true},
+    };
+    for (const CPinCase& each : cases) {
+        const CView start = ViewOf("r=3:4&x=0.25:0.5", 9, 9);
+        CNavigator navigator(start);
+        each.act(navigator);
+        EXPECT_EQ(navigator.PinnedColumn(), each.pinned) << each.name;
+        EXPECT_EQ(navigator.TakeClick(), each.clicked) << each.name;
+        EXPECT_FALSE(navigator.TakeClick()) << each.name;
+        // A click changes no view and makes no step of the history.
+        if (each.clicked) {
+            EXPECT_EQ(navigator.View(), start) << each.name;
+            EXPECT_EQ(navigator.TakeHistory(), EHistory::None) << each.name;
+        }
+    }
+}
+
+// A resize keeps the pin on its r: column c of r=3:4 at 9 pixels is 3 + c/8, at 17 pixels 3 + c/16
+// and at 5 pixels 3 + c/4, where 3.375 lies in column 1's interval [3.25, 3.5).
+TEST(Navigator, AResizeKeepsThePinOnItsParameter)
+{
+    CNavigator navigator(ViewOf("r=3:4&x=0.25:0.5", 9, 9));
+    navigator.Press(3, 0, false);
+    navigator.Release(3, 0);
+    navigator.Resize(17, 9);
+    EXPECT_EQ(navigator.PinnedColumn(), 6);
+    navigator.Resize(5, 9);
+    EXPECT_EQ(navigator.PinnedColumn(), 1);
+    const CView view = ViewOf("r=3:4&x=0.25:0.5", 5, 9);
+    for (const auto& [text, column] : std::vector<std::pair<std::string, int>>{
+             {"2.5", 0}, {"3", 0}, {"3.2499999", 0}, {"3.25", 1}, {"3.74", 2}, {"4", 4}}) {
+        CExtendedParts parts;
+        std::string problem;
+        ASSERT_TRUE(ReadExtendedDecimal(text, parts, problem)) << text;
+        EXPECT_EQ(ColumnOfParameter(view, ExtendedOf(parts)), column) << text;
+    }
+}
+
+// The status line of a pixel of r=3:4&x=0.25:0.5 at 9 by 9: column c is 3 + c/8 and row y holds
+// the states from 0.5 - (y + 1)/32 up to 0.5 - y/32, the last row x's low end alone.
+TEST(Navigator, TheStatusLineSaysTheColumnsParameterAndTheRowsStates)
+{
+    const CView view = ViewOf("r=3:4&x=0.25:0.5", 9, 9);
+    EXPECT_EQ(PointerStatus(view, 0, 0), "r 3 · x 0.46875 … 0.5");
+    EXPECT_EQ(PointerStatus(view, 2, 3), "r 3.25 · x 0.375 … 0.40625");
+    EXPECT_EQ(PointerStatus(view, 8, 8, 4), "r 4 · x 0.25 · period 4");
+    EXPECT_EQ(PointerStatus(view, 8, 7, 0), "r 4 · x 0.25 … 0.28125 · no cycle");
+    // Off the view, the nearest pixel's.
+    EXPECT_EQ(PointerStatus(view, 12, -3), "r 4 · x 0.46875 … 0.5");
+    // A column whose parameter is no short decimal, 3 + 1/3 rounded twice: a decimal that reads
+    // back as it exactly, which the window's test holds against MPFR's sample.
+    const CView thirds = ViewOf("r=3:4&x=0.25:0.5", 4, 9);
+    CExtendedParts parts;
+    std::string problem;
+    const std::string text = ColumnParameterText(thirds, 1);
+    ASSERT_TRUE(ReadExtendedDecimal(text, parts, problem)) << text;
+    EXPECT_EQ(ExtendedOf(parts), ParameterOfColumn(thirds, 1)) << text;
+    EXPECT_EQ(text.substr(0, 12), "3.3333333333") << text;
+}
