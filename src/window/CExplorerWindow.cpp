@@ -146,8 +146,8 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ ||
-                          (orbitCopier_ && orbitCopier_->Pending()) || orbitPending_;
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ || copyingOrbit_ ||
+                          orbitPending_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
@@ -788,18 +788,17 @@ void CExplorerWindow::RequestOrbitCopy()
         Say("no column pinned or under the pointer to copy the orbit of", kShortMessage);
         return;
     }
-    if (!orbitCopier_) {
-        orbitCopier_ = std::make_unique<COrbitWorker>(true);
-    }
-    orbitCopier_->Request(view, column);
+    orbitCopier_.Request(view, column);
+    copyingOrbit_ = true;
 }
 
 void CExplorerWindow::CopyFinishedOrbit()
 {
     COrbitSummary summary;
-    if (!orbitCopier_ || !orbitCopier_->Take(summary)) {
+    if (!copyingOrbit_ || !orbitCopier_.Take(summary)) {
         return;
     }
+    copyingOrbit_ = false;
     if (sdl_.SetClipboardText(OrbitCsv(summary).c_str()) != 0) {
         Say("the orbit could not be copied to the clipboard", kShortMessage);
     } else {

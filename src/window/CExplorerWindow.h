@@ -79,9 +79,6 @@ private:
     // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
     // keyTableHeight_ pixels high.
     CTexture keyTable_;
-    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop; made
-    // at the first.
-    std::unique_ptr<COrbitWorker> orbitCopier_;
     // The axes, the status line, the panel and the line at the pinned r, over the whole drawable,
     // remade only when what it shows changes, which overlayKey_ says.
     CTexture overlay_;
@@ -112,6 +109,8 @@ private:
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
+    // Computes the orbit that Ctrl+Shift+C copies, which may take long, off the event loop.
+    COrbitWorker orbitCopier_{true};
     std::string title_;
     // The status line of the pixel under the pointer, empty while the pointer is off the diagram.
     std::string status_;
@@ -135,6 +134,8 @@ private:
     bool quit_ = false;
     // saver_ renders a picture to save.
     bool saving_ = false;
+    // orbitCopier_ computes an orbit to copy.
+    bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
     bool axesShown_ = true;
     bool panelShown_ = false;
