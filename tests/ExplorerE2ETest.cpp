@@ -6,6 +6,7 @@
 #include "ProgramOnDisplay.h"
 #include "PngFile.h"
 #include "SwayDisplay.h"
+#include "XvfbDisplay.h"
 #include "ViewEdits.h"
 #include "ViewText.h"
 
@@ -80,8 +81,9 @@ public:
             return ::testing::AssertionFailure() << "no window appeared\n" << run_.Describe();
         }
         input_ = run_.Display().Input();
-        if (!WaitUntilRendered()) {
-            return ::testing::AssertionFailure() << "the first picture never finished\n" << run_.Describe();
+        if (::testing::AssertionResult rendered = WaitUntilRendered(); !rendered) {
+            return ::testing::AssertionFailure() << "the first picture never finished: "
+                                                 << rendered.message();
         }
         Move(kWidth / 2, kHeight / 2);
         // A compositor hands a new keyboard's keymap to the window with its first key, and keys
@@ -156,19 +158,58 @@ public:
     const ShownWindow& Window() const { return *window_; }
     UserInput& Input() { return *input_; }
 
-    // Waits until the title no longer says "rendering…"; false when the window went away first
-    // or the timeout passed.
-    bool WaitUntilRendered()
+    // Waits until the title no longer says "rendering…". The explorer shows one window for its
+    // whole run, so a window that went away while the program runs is a failure at once.
+    ::testing::AssertionResult WaitUntilRendered()
     {
         const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
         while (std::chrono::steady_clock::now() < deadline && !run_.Program().HasEnded()) {
             const std::optional<std::string> title = window_->Title();
             if (title && title->find("rendering") == std::string::npos) {
-                return true;
+                return ::testing::AssertionSuccess();
+            }
+            if (!title && !window_->Area() && !run_.Program().HasEnded()) {
+                return ::testing::AssertionFailure()
+                       << "the window went away while the program runs\n" << run_.Describe();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return false;
+        return ::testing::AssertionFailure()
+               << (run_.Program().HasEnded() ? "the program ended" : "the title still says rendering")
+               << "\n" << run_.Describe();
+    }
+
+    // A resize as the user drags the window's edge, waited for until the server has the window at
+    // that size, so that input after it reaches the program after the resize.
+    ::testing::AssertionResult Resize(int width, int height)
+    {
+        window_->Resize(width, height);
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        for (;;) {
+            const std::optional<WindowArea> area = window_->Area();
+            if (area && area->width == width && area->height == height) {
+                return ::testing::AssertionSuccess();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure() << "the window was not resized to " << width
+                                                     << "x" << height << "\n" << run_.Describe();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // A click on the desktop beside the window, as a user makes to leave it, waited for until the
+    // window has lost the keyboard focus where the display says so.
+    void ClickTheDesktop()
+    {
+        ParkPointer();
+        Button(1, true);
+        Button(1, false);
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (window_->HasFocus().value_or(false) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_FALSE(window_->HasFocus().value_or(false)) << "the window kept the focus";
     }
 
     // Ctrl+C, then the text that the clipboard holds once the window says it copied the view:
@@ -225,8 +266,8 @@ Picture HeadlessRender(const std::string& text, int width, int height, std::stri
 // otherwise the failure counts the pixels that differ.
 ::testing::AssertionResult ShowsTheRenderOf(Explorer& explorer, const std::string& text, int scale = 1)
 {
-    if (!explorer.WaitUntilRendered()) {
-        return ::testing::AssertionFailure() << "the picture never finished\n" << explorer.Run().Describe();
+    if (::testing::AssertionResult rendered = explorer.WaitUntilRendered(); !rendered) {
+        return ::testing::AssertionFailure() << "the picture never finished: " << rendered.message();
     }
     // A compositor draws the pointer into its output: it waits outside the window meanwhile.
     explorer.ParkPointer();
@@ -289,6 +330,13 @@ const Interaction kInteractions[] = {
     {"ShiftLeftDragZoomsToTheBox",
      [](Explorer& e) { e.Key("Shift_L", true); e.Drag(1, 300, 250, 120, 60); e.Key("Shift_L", false); },
      [](const CView& v) { return ZoomToBox(v, 120, 60, 300, 250).view; }},
+    // A click that gives the window the focus starts its gesture too.
+    {"LeftDragAfterClickingTheDesktopPans",
+     [](Explorer& e) { e.ClickTheDesktop(); e.Drag(1, 100, 100, 150, 120); },
+     [](const CView& v) { return PanByPixels(v, 50, 20).view; }},
+    {"RightDragAfterClickingTheDesktopZoomsToTheBox",
+     [](Explorer& e) { e.ClickTheDesktop(); e.Drag(3, 50, 40, 250, 180); },
+     [](const CView& v) { return ZoomToBox(v, 50, 40, 250, 180).view; }},
     {"ArrowsPan", [](Explorer& e) { e.Tap("Right"); e.Tap("Up"); },
      [](const CView& v) { return PanByPixels(PanByPixels(v, -kWidth / 8, 0).view, 0, kHeight / 8).view; }},
     {"ZoomKeyHomeBackAndForward",
@@ -354,7 +402,7 @@ std::string DisplayAndCaseName(const ::testing::TestParamInfo<std::tuple<Display
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ExplorerInteraction,
-                         ::testing::Combine(::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+                         ::testing::Combine(::testing::Values(DisplayKind::kX11Openbox, DisplayKind::kWayland),
                                             ::testing::ValuesIn(kInteractions)),
                          DisplayAndCaseName);
 
@@ -378,6 +426,49 @@ INSTANTIATE_TEST_SUITE_P(OnHighDensity, ExplorerInteraction,
                          DisplayAndCaseName);
 
 class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
+
+// The windows that the window manager framed for the program, when it runs under one, as their
+// ids and the id of the window the test sees; empty where there is no window manager.
+std::string ShownWindows(Explorer& explorer)
+{
+    auto* display = dynamic_cast<XvfbDisplay*>(&explorer.Run().Display());
+    const auto* window = dynamic_cast<const XWindow*>(&explorer.Window());
+    if (display == nullptr || window == nullptr) {
+        return "";
+    }
+    std::string ids;
+    for (const XWindowId id : display->ManagedWindows()) {
+        ids += (ids.empty() ? "" : " ") + std::to_string(id);
+    }
+    return ids + " seen " + std::to_string(window->Id());
+}
+
+// The title says the view in the characters it is written in, as the window manager or the
+// compositor shows it: the dashes, ellipses and dots are UTF-8 and named so. The program shows one
+// window, from the start to the end, and keeps it when the picture is resized.
+TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheViewAndTheHelp)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    const std::string title = explorer.Window().Title().value_or("");
+    EXPECT_EQ(title.rfind("Vantrel Explorer — r 3.4 … 3.9 · x 0.2 … 0.9 · ×", 0), 0u) << title;
+    EXPECT_NE(title.find(" · wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan "
+                         "· + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · "),
+              std::string::npos)
+        << title;
+
+    const std::string one = ShownWindows(explorer);
+    if (!one.empty()) {
+        const auto* window = dynamic_cast<const XWindow*>(&explorer.Window());
+        EXPECT_EQ(one, std::to_string(window->Id()) + " seen " + std::to_string(window->Id()));
+    }
+    ASSERT_TRUE(explorer.Resize(320, 240));
+    ASSERT_TRUE(explorer.WaitUntilRendered());
+    EXPECT_EQ(ShownWindows(explorer), one);
+
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
 
 // S saves the picture at the window's size where the explorer runs, under a name that says the
 // view and that a second save does not take over.
@@ -483,7 +574,7 @@ TEST_P(ExplorerWindow, AFloodOfWheelTurnsAddsUpWithFlatMemory)
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, ExplorerWindow, ::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+INSTANTIATE_TEST_SUITE_P(On, ExplorerWindow, ::testing::Values(DisplayKind::kX11Openbox, DisplayKind::kWayland),
                          [](const ::testing::TestParamInfo<DisplayKind>& info) {
                              return std::string(NameOf(info.param));
                          });
@@ -518,7 +609,7 @@ TEST_P(ExplorerEnding, EndsWithStatusZeroAndNothingOnStandardOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ExplorerEnding,
-                         ::testing::Combine(::testing::Values(DisplayKind::kX11, DisplayKind::kWayland),
+                         ::testing::Combine(::testing::Values(DisplayKind::kX11Openbox, DisplayKind::kWayland),
                                             ::testing::ValuesIn(kEndings)),
                          [](const ::testing::TestParamInfo<std::tuple<DisplayKind, Ending>>& info) {
                              return std::string(NameOf(std::get<0>(info.param))) + "_" +

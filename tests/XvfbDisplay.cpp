@@ -3,12 +3,35 @@
 #include "ProgramOnDisplay.h"
 #include "XvfbInput.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
-XvfbDisplay::XvfbDisplay(TitleMatch title) : title_(std::move(title)) {}
+XvfbDisplay::XvfbDisplay(TitleMatch title, bool windowManager) : title_(std::move(title))
+{
+    if (!windowManager) {
+        return;
+    }
+    display_ = std::make_unique<XDisplay>(server_.Display());
+    // Every window the window manager frames is reparented away from the root, which the root's
+    // structure events report; listening from before the manager starts misses none.
+    display_->ListenToRoot();
+    LaunchOptions options;
+    Prepare(options);
+    windowManager_ = std::make_unique<ChildProcess>(FindOnPath("openbox"), options);
+    // Openbox is ready to manage windows once it has named itself on the root window.
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (!display_->HasWindowManager()) {
+        if (windowManager_->HasEnded() || std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("openbox did not start: " + windowManager_->StandardError());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 void XvfbDisplay::Prepare(LaunchOptions& options) const
 {
@@ -36,6 +59,18 @@ const ShownWindow* XvfbDisplay::WaitForWindow(ChildProcess& program)
     return window_.get();
 }
 
+std::vector<XWindowId> XvfbDisplay::ManagedWindows()
+{
+    if (display_ && windowManager_) {
+        for (const XWindowId window : display_->ReparentedFromRoot()) {
+            if (std::find(managed_.begin(), managed_.end(), window) == managed_.end()) {
+                managed_.push_back(window);
+            }
+        }
+    }
+    return managed_;
+}
+
 void XvfbDisplay::Disconnect()
 {
     window_.reset();
@@ -46,6 +81,7 @@ void XvfbDisplay::Disconnect()
 void XvfbDisplay::Kill()
 {
     Disconnect();
+    windowManager_.reset();
     server_.Kill();
 }
 

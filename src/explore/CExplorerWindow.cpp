@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -47,14 +49,29 @@ std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), history_(view), next_(view)
 {
+    // Xlib writes a window's title in the encoding of the character type's locale, and in the C
+    // locale, the C library's default, SDL2 leaves the title's UTF-8 in WM_NAME labelled as
+    // Latin-1 and sets no _NET_WM_NAME, so a window manager shows it garbled. The character type
+    // is the user's, or UTF-8 where the user's is the C locale, which knows ASCII alone, as when
+    // no locale is set at all. Numbers are read and written as ever: their locale stays C.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0) {
+        static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    }
+    // The click that gives the window the focus begins a drag there, as the wheel already zooms.
+    sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     title_ = WindowTitle(view, true, false, "");
+    // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
+    // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
+    // once the renderer is there, so the desktop only ever sees the window that stays.
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    sdl_.ShowWindow(window_);
 }
 
 CExplorerWindow::~CExplorerWindow()
