@@ -1,4 +1,4 @@
-#include "CRenderer.h"
+#include "engine/CRenderer.h"
 
 #include <benchmark/benchmark.h>
 

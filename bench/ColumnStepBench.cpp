@@ -1,11 +1,11 @@
 #include "BufferedScreen.h"
-#include "ColumnArithmetic.h"
-#include "ColumnStep.h"
-#include "Extended.h"
 #include "LiteralColumn.h"
-#include "Logistic.h"
-#include "SoftExtended.h"
-#include "gfx/CColor.h"
+#include "number/Extended.h"
+#include "number/SoftExtended.h"
+#include "vantrel/CColor.h"
+#include "vantrel/ColumnArithmetic.h"
+#include "vantrel/ColumnStep.h"
+#include "vantrel/Logistic.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 // arithmetic "soft" or "x87" and the columns "all", "periodic" or "chaotic"; the checksum of the
 // rows shows that both arithmetics drew the same columns.
 
-#include "ColumnArithmetic.h"
-#include "Extended.h"
-#include "SoftExtended.h"
+#include "number/Extended.h"
+#include "number/SoftExtended.h"
+#include "vantrel/ColumnArithmetic.h"
 
 #include <algorithm>
 #include <chrono>

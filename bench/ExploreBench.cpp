@@ -2,15 +2,15 @@
 // time against several interleaved, in the x87 unit and in the software model, and its renderer's
 // pool of threads over whole frames, from Start to the last column.
 
-#include "CRenderer.h"
-#include "CView.h"
-#include "ColumnKernel.h"
-#include "Extended.h"
-#include "ExtendedParts.h"
-#include "FloatingPointControl.h"
-#include "SoftExtended.h"
-#include "ViewText.h"
-#include "ViewArithmetic.h"
+#include "engine/CRenderer.h"
+#include "engine/ColumnKernel.h"
+#include "number/Extended.h"
+#include "number/ExtendedParts.h"
+#include "number/FloatingPointControl.h"
+#include "number/SoftExtended.h"
+#include "view/CView.h"
+#include "view/ViewArithmetic.h"
+#include "view/ViewText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,11 +9,11 @@
 // from 3.9 to 3.9 + 1e-14, chaotic throughout), both 1280 x 720 with 10,000 steps and 150 plotted
 // states; the checksum of the counts shows that both arithmetics counted the same.
 
-#include "ColumnKernel.h"
-#include "Extended.h"
-#include "FloatingPointControl.h"
-#include "SoftExtended.h"
-#include "ViewArithmetic.h"
+#include "engine/ColumnKernel.h"
+#include "number/Extended.h"
+#include "number/FloatingPointControl.h"
+#include "number/SoftExtended.h"
+#include "view/ViewArithmetic.h"
 
 #include <algorithm>
 #include <chrono>

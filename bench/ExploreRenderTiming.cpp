@@ -16,11 +16,11 @@
 // picture after it opens; and the checksum of the picture's bytes, which shows that both builds
 // drew the same picture.
 
-#include "CImage.h"
-#include "CRenderer.h"
-#include "CView.h"
-#include "Extended.h"
-#include "ViewText.h"
+#include "engine/CRenderer.h"
+#include "number/Extended.h"
+#include "picture/CImage.h"
+#include "view/CView.h"
+#include "view/ViewText.h"
 
 #include <algorithm>
 #include <chrono>

@@ -16,16 +16,16 @@
 // Present extension paces the vsync'd swaps of Mesa's OpenGL about every 16 ms, so a present
 // waits there as it would for a 60 Hz display's refresh, from a phase the turn does not know.
 
-#include "CExplorerWindow.h"
-#include "CRenderer.h"
-#include "CView.h"
 #include "PrivateDisplay.h"
-#include "ViewEdits.h"
-#include "ViewText.h"
 #include "XDisplay.h"
 #include "XTestInput.h"
 #include "XWindow.h"
-#include "gfx/CSDL.h"
+#include "engine/CRenderer.h"
+#include "sdl/CSDL.h"
+#include "view/CView.h"
+#include "view/ViewEdits.h"
+#include "view/ViewText.h"
+#include "window/CExplorerWindow.h"
 
 #include <benchmark/benchmark.h>
 

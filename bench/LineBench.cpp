@@ -1,6 +1,6 @@
 #include "BufferedScreen.h"
-#include "gfx/CColor.h"
-#include "gfx/DrawLine.h"
+#include "vantrel/CColor.h"
+#include "vantrel/DrawLine.h"
 
 #include <benchmark/benchmark.h>
 

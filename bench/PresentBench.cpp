@@ -1,8 +1,8 @@
-#include "CInput.h"
-#include "ColumnStep.h"
 #include "PrivateDisplay.h"
-#include "gfx/CColor.h"
-#include "gfx/CScreen.h"
+#include "vantrel/CColor.h"
+#include "vantrel/CInput.h"
+#include "vantrel/CScreen.h"
+#include "vantrel/ColumnStep.h"
 
 #include <benchmark/benchmark.h>
 

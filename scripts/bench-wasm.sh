@@ -25,9 +25,9 @@ cmake --build --preset release -j "$(nproc)" --target vantrel_column_timing \
 # floating-point result.
 mkdir -p build/bench-wasm
 em++ -std=c++17 -O3 -Wall -Wextra -Wpedantic -Werror -Isrc bench/ColumnStepTiming.cpp \
-    src/SoftExtended.cpp -o build/bench-wasm/column_timing.js
-em++ -std=c++17 -O3 -Wall -Wextra -Wpedantic -Werror -Isrc -Isrc/explore \
-    bench/ExploreKernelTiming.cpp src/SoftExtended.cpp src/FloatingPointControl.cpp \
+    src/number/SoftExtended.cpp -o build/bench-wasm/column_timing.js
+em++ -std=c++17 -O3 -Wall -Wextra -Wpedantic -Werror -Isrc \
+    bench/ExploreKernelTiming.cpp src/number/SoftExtended.cpp src/number/FloatingPointControl.cpp \
     -o build/bench-wasm/explore_kernel_timing.js
 
 native=$(build/release/vantrel_column_timing)

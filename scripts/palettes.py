@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/explore/PaletteTables.cpp, the explorer's palettes as 256 levels of 8-bit RGB.
+"""Writes src/picture/PaletteTables.cpp, the explorer's palettes as 256 levels of 8-bit RGB.
 
 viridis, magma and inferno are the 256-entry tables of matplotlib's colormaps, read from the text
 of matplotlib/_cm_listed.py as Debian's python3-matplotlib installs it; matplotlib itself is not
@@ -20,7 +20,7 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = ROOT / "src" / "explore" / "PaletteTables.cpp"
+OUTPUT = ROOT / "src" / "picture" / "PaletteTables.cpp"
 # The order of the palettes in the file and of CPalette::Names().
 PUBLISHED = ["viridis", "magma", "inferno"]
 LEVELS = 256
@@ -70,7 +70,7 @@ def Render(tables):
         "// here as round(255 * v) of the exact decimal v, a half rounding up. grey is the program's own",
         "// ramp, level i being (i, i, i). Level 0 is each palette's darkest colour.",
         "",
-        '#include "PaletteTables.h"',
+        '#include "picture/PaletteTables.h"',
         "",
         "namespace PaletteTables {",
     ]
@@ -94,7 +94,7 @@ def Render(tables):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description="Writes src/explore/PaletteTables.cpp.")
+    parser = argparse.ArgumentParser(description="Writes src/picture/PaletteTables.cpp.")
     parser.add_argument("--check", action="store_true",
                         help="compare with the committed file instead of writing it")
     parser.add_argument("--listed", type=pathlib.Path,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gfx/CColor.h"
-#include "gfx/CScreen.h"
+#include "vantrel/CColor.h"
+#include "vantrel/CScreen.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "CInput.h"
 #include "fake/FakeSdl.h"
+#include "vantrel/CInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CInput.h"
-#include "FrameLoop.h"
 #include "fake/FakeSdl.h"
-#include "gfx/CColor.h"
-#include "gfx/CSDL.h"
-#include "gfx/CScreen.h"
+#include "sdl/CSDL.h"
+#include "vantrel/CColor.h"
+#include "vantrel/CInput.h"
+#include "vantrel/CScreen.h"
+#include "vantrel/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

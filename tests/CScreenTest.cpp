@@ -1,7 +1,7 @@
 #include "ColourWord.h"
 #include "fake/FakeSdl.h"
-#include "gfx/CColor.h"
-#include "gfx/CScreen.h"
+#include "vantrel/CColor.h"
+#include "vantrel/CScreen.h"
 
 #include <gtest/gtest.h>
 

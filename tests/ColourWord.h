@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/CColor.h"
+#include "vantrel/CColor.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "ColumnStep.h"
 #include "LiteralColumn.h"
+#include "vantrel/ColumnStep.h"
 
 #include <gtest/gtest.h>
 

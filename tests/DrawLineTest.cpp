@@ -1,8 +1,8 @@
 #include "BufferedScreen.h"
 #include "ColourWord.h"
-#include "gfx/CColor.h"
-#include "gfx/CScreen.h"
-#include "gfx/DrawLine.h"
+#include "vantrel/CColor.h"
+#include "vantrel/CScreen.h"
+#include "vantrel/DrawLine.h"
 
 #include <gtest/gtest.h>
 

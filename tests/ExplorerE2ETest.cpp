@@ -3,12 +3,12 @@
 // text, and once the columns are in the window shows exactly what `vantrel-explore --render`
 // writes for that text at the window's size.
 #include "ExpectedPicture.h"
-#include "ProgramOnDisplay.h"
 #include "PngFile.h"
+#include "ProgramOnDisplay.h"
 #include "SwayDisplay.h"
 #include "XvfbDisplay.h"
-#include "ViewEdits.h"
-#include "ViewText.h"
+#include "view/ViewEdits.h"
+#include "view/ViewText.h"
 
 #include <gtest/gtest.h>
 

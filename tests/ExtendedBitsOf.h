@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Extended.h"
 #include "ExtendedBits.h"
-#include "SoftExtended.h"
+#include "number/Extended.h"
+#include "number/SoftExtended.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "CInput.h"
-#include "FrameLoop.h"
 #include "fake/FakeSdl.h"
-#include "gfx/CScreen.h"
+#include "vantrel/CInput.h"
+#include "vantrel/CScreen.h"
+#include "vantrel/FrameLoop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "LiteralColumn.h"
 
-#include "ColumnStep.h"
-#include "Logistic.h"
+#include "vantrel/ColumnStep.h"
+#include "vantrel/Logistic.h"
 
 std::array<int, 150> LiteralColumnRows(int column)
 {

@@ -1,6 +1,6 @@
-#include "Extended.h"
-#include "Logistic.h"
 #include "X87ControlWord.h"
+#include "number/Extended.h"
+#include "vantrel/Logistic.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // other states of the x87 unit. These need MPFR built for the target; the diagram tests without
 // them run wherever the program does.
 #include "BufferedScreen.h"
-#include "ColumnStep.h"
-#include "Extended.h"
 #include "ExtendedBitsOf.h"
-#include "Logistic.h"
 #include "MpfrColumn.h"
 #include "X87ControlWord.h"
-#include "gfx/CColor.h"
+#include "number/Extended.h"
+#include "vantrel/CColor.h"
+#include "vantrel/ColumnStep.h"
+#include "vantrel/Logistic.h"
 
 #include <gtest/gtest.h>
 

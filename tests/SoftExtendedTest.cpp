@@ -1,10 +1,10 @@
-#include "ColumnArithmetic.h"
-#include "Extended.h"
 #include "ExtendedBitsOf.h"
 #include "HardSignificand.h"
-#include "ColumnStep.h"
-#include "SoftExtended.h"
 #include "X87ControlWord.h"
+#include "number/Extended.h"
+#include "number/SoftExtended.h"
+#include "vantrel/ColumnArithmetic.h"
+#include "vantrel/ColumnStep.h"
 
 #include <gtest/gtest.h>
 

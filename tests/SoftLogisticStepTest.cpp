@@ -2,11 +2,11 @@
 // every target, and against the x87 unit where long double is the x87 format: bit for bit, on
 // operands built to reach each rounding's ties and carries and on a million drawn from the step's
 // whole range.
-#include "Extended.h"
 #include "ExtendedBitsOf.h"
 #include "HardSignificand.h"
-#include "SoftExtended.h"
-#include "SoftLogisticStep.h"
+#include "number/Extended.h"
+#include "number/SoftExtended.h"
+#include "number/SoftLogisticStep.h"
 
 #include <gtest/gtest.h>
 

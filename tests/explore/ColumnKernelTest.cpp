@@ -2,10 +2,10 @@
 // x87 unit: its orbits side by side against each orbit taken alone through the model's operators,
 // as they enter and leave the range of its fast step, and, where long double is the x87 format,
 // its counts against the x87 unit's kernel.
-#include "ColumnKernel.h"
 #include "ExtendedBitsOf.h"
-#include "SoftExtended.h"
-#include "ViewArithmetic.h"
+#include "engine/ColumnKernel.h"
+#include "number/SoftExtended.h"
+#include "view/ViewArithmetic.h"
 
 #include <gtest/gtest.h>
 

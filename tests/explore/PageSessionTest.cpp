@@ -1,10 +1,10 @@
 // The explorer page's session on the host: each gesture is one step of the browser's history and
 // ends in the view the desktop's edits give for it, bad input leaves the view and says why, and
 // the picture the page puts on its canvas is --render's once finished.
-#include "CImage.h"
-#include "CPageSession.h"
-#include "ViewEdits.h"
-#include "ViewText.h"
+#include "page/CPageSession.h"
+#include "picture/CImage.h"
+#include "view/ViewEdits.h"
+#include "view/ViewText.h"
 
 #include <gtest/gtest.h>
 

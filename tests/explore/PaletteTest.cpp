@@ -1,4 +1,4 @@
-#include "CPalette.h"
+#include "picture/CPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Whole pictures of views against GNU MPFR's evaluation of the same view definition, which shares
 // no code with the explorer: every pixel's hit count must be the same, so every pixel of the
 // picture is.
-#include "CImage.h"
-#include "CPalette.h"
-#include "CRenderer.h"
-#include "ColumnStep.h"
 #include "MpfrView.h"
-#include "ToneMap.h"
-#include "ViewText.h"
+#include "engine/CRenderer.h"
+#include "picture/CImage.h"
+#include "picture/CPalette.h"
+#include "picture/ToneMap.h"
+#include "vantrel/ColumnStep.h"
+#include "view/ViewText.h"
 
 #include <gtest/gtest.h>
 

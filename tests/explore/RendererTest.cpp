@@ -2,9 +2,9 @@
 // are handed over once each; a burst of restarts ends with the last view's picture and leaves
 // neither partial columns nor growing memory behind; the finish handler runs once a finished
 // render, never for a cancelled one.
-#include "CRenderer.h"
 #include "MpfrView.h"
-#include "ViewText.h"
+#include "engine/CRenderer.h"
+#include "view/ViewText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ToneMap.h"
+#include "picture/ToneMap.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

@@ -1,13 +1,13 @@
 // The window's view edits: the value under the pointer stays under it, edits undo each other,
 // ranges stay inside the diagram, the format's limit stops a zoom, and the pixel mapping is the
 // engine's, held against GNU MPFR's evaluation of the view.
-#include "CViewHistory.h"
-#include "ExtendedDecimal.h"
-#include "ExtendedParts.h"
-#include "ViewEdits.h"
-#include "ViewLimit.h"
-#include "ViewText.h"
-#include "ViewTitle.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
+#include "view/CViewHistory.h"
+#include "view/ViewEdits.h"
+#include "view/ViewLimit.h"
+#include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include "MpfrView.h"
 

@@ -1,10 +1,10 @@
 // The view text and its decimals: every value of the format written and read back to the same
 // bits, decimals read as GNU MPFR rounds them, and bad texts refused with a line that says why.
-#include "CView.h"
-#include "ExtendedDecimal.h"
-#include "ExtendedParts.h"
 #include "MpfrView.h"
-#include "ViewText.h"
+#include "number/ExtendedDecimal.h"
+#include "number/ExtendedParts.h"
+#include "view/CView.h"
+#include "view/ViewText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Prints the rows of every column as the program computes them, one line per column, the rows in
 // plotting order: what the web build's arithmetic gives, for the host to compare with MPFR.
-#include "ColumnStep.h"
+#include "vantrel/ColumnStep.h"
 
 #include <cstdio>
 

@@ -9,8 +9,8 @@
 //            fewer-steps | more-steps     (StepsScaled: the keys [ and ])
 //            fewer-states | more-states   (StatesScaled: the keys , and .)
 // Prints the view text after the edits, in order, or a one-line error and exits with status 2.
-#include "ViewEdits.h"
-#include "ViewText.h"
+#include "view/ViewEdits.h"
+#include "view/ViewText.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,0 +1,194 @@
+// The functions the explorer's page calls in its wasm module, one for each thing its script asks
+// of the session: C names and plain types, so that the script needs no binding generator. A text
+// returned stays valid until the next call that returns one.
+
+#include "page/CPageSession.h"
+#include "picture/CPalette.h"
+
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The page's one session; the script starts it once the module has loaded.
+std::unique_ptr<CPageSession> gSession;
+std::string gText;
+
+const char* Text(const std::string& text)
+{
+    gText = text;
+    return gText.c_str();
+}
+
+EZoomAxes Axes(int axes)
+{
+    return axes == 1 ? EZoomAxes::ParameterOnly : axes == 2 ? EZoomAxes::StateOnly : EZoomAxes::Both;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the session at the canvas's size; threads says whether the module may start workers,
+// one for each processor, or must compute on the page's thread. Returns the threads that compute.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_start(int width, int height, int threads)
+{
+    gSession = std::make_unique<CPageSession>(width, height,
+                                              threads != 0 ? CRenderer::MachineThreads() : 0);
+    return gSession->Threads();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_open(const char* text)
+{
+    return gSession->OpenViewText(text) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_paste(const char* text)
+{
+    return gSession->PasteViewText(text) ? 1 : 0;
+}
+
+// The palettes' names, each followed by a space, for the page's menu.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_palettes()
+{
+    std::string names;
+    for (const std::string_view name : CPalette::Names()) {
+        names.append(name).append(" ");
+    }
+    return Text(names);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_resize(int width, int height)
+{
+    gSession->Resize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_wheel(int column, int row, double notches, int axes)
+{
+    gSession->Wheel(column, row, notches, Axes(axes));
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_press(int column, int row, int box)
+{
+    gSession->PressPointer(column, row, box != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_move(int column, int row)
+{
+    gSession->MovePointer(column, row);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_release(int column, int row)
+{
+    gSession->ReleasePointer(column, row);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_pinch_start(int column, int row, double distance)
+{
+    gSession->StartPinch(column, row, distance);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_pinch_move(int column, int row, double distance)
+{
+    gSession->MovePinch(column, row, distance);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_end_gesture()
+{
+    gSession->EndGesture();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_command(const char* name)
+{
+    return gSession->Command(name) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_set_field(const char* name, const char* value)
+{
+    return gSession->SetField(name, value) ? 1 : 0;
+}
+
+// One frame: bit 0 says the render restarted, bit 1 that the picture changed, bit 2 that it is
+// finished.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
+{
+    const CPageSession::CFrame frame = gSession->Frame(budgetMs);
+    return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0);
+}
+
+// Computes between frames without threads; 1 while columns of the render are left.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_compute(double budgetMs)
+{
+    return gSession->Compute(budgetMs) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_finished()
+{
+    return gSession->IsFinished() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vantrel_page_pixels()
+{
+    return gSession->Pixels().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_width()
+{
+    return gSession->Width();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_height()
+{
+    return gSession->Height();
+}
+
+// The preview's area, one of left, top, width and height by index.
+EMSCRIPTEN_KEEPALIVE double vantrel_page_preview(int index)
+{
+    const std::vector<double> area = gSession->PreviewArea();
+    return index >= 0 && index < static_cast<int>(area.size()) ? area[static_cast<std::size_t>(index)]
+                                                               : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_view_text()
+{
+    return Text(gSession->ViewText());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_readout()
+{
+    return Text(gSession->Readout());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_title()
+{
+    return Text(gSession->Title());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_picture_name()
+{
+    return Text(gSession->PictureName());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_note()
+{
+    return Text(gSession->Note());
+}
+
+// 0 for no change to the history, 1 for a new entry, 2 to replace the current one.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_take_history()
+{
+    switch (gSession->TakeHistory()) {
+    case CPageSession::EHistory::Push:
+        return 1;
+    case CPageSession::EHistory::Replace:
+        return 2;
+    case CPageSession::EHistory::None:
+        break;
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "view/CView.h"
+
+#include <cstdint>
+#include <vector>
+
+// A view's picture as 8-bit pixels, row by row from the top: one grey byte a pixel in the points
+// style, red, green and blue in the density style.
+class CImage {
+public:
+    // The picture of a view from its hit counts, laid out as CRenderer::Counts: in the points
+    // style a pixel with a hit is white and the others black; in the density style each count is
+    // tone-mapped against the largest count of the picture through the view's palette.
+    static CImage OfCounts(const CView& view, const std::vector<std::uint32_t>& counts);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // 1 for grey, 3 for red, green and blue.
+    int Channels() const { return channels_; }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int channels_ = 1;
+    std::vector<std::uint8_t> bytes_;
+};

@@ -1,0 +1,684 @@
+#include "window/CExplorerWindow.h"
+
+#include "picture/CImage.h"
+#include "picture/CPalette.h"
+#include "picture/PngFile.h"
+#include "picture/ToneMap.h"
+#include "view/ViewLimit.h"
+#include "view/ViewText.h"
+#include "view/ViewTitle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While columns arrive the loop wakes for them at about the display's rate.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr auto kShortMessage = std::chrono::milliseconds(3000);
+constexpr auto kLongMessage = std::chrono::milliseconds(10000);
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr auto kIdleWake = std::chrono::milliseconds(500);
+// A render that took at most kFastRender last time is waited for before the first frame after a
+// view change, for kHold at most: the points style's renders at 1280 x 720 take 2 to 4 ms on 15
+// threads, the density style's over 10 ms.
+constexpr auto kFastRender = std::chrono::milliseconds(6);
+constexpr auto kHold = std::chrono::milliseconds(8);
+// While a render goes on, the loop looks for input this often between its waits for the picture.
+constexpr auto kInputSlice = std::chrono::milliseconds(2);
+
+constexpr const char* kHelp =
+    "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
+    "home · Backspace Alt+← back · Alt+→ forward · D style · P palette · [ ] N · , . M · Ctrl+C "
+    "Ctrl+V view text · S save · Ctrl+Q quit";
+
+std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
+           blue;
+}
+
+}  // namespace
+
+CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
+    : sdl_(sdl), renderer_(threads), history_(view), next_(view)
+{
+    // Xlib writes a window's title in the encoding of the character type's locale, and in the C
+    // locale, the C library's default, SDL2 leaves the title's UTF-8 in WM_NAME labelled as
+    // Latin-1 and sets no _NET_WM_NAME, so a window manager shows it garbled. The character type
+    // is the user's, or UTF-8 where the user's is the C locale, which knows ASCII alone, as when
+    // no locale is set at all. Numbers are read and written as ever: their locale stays C.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0) {
+        static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    }
+    // The click that gives the window the focus begins a drag there, as the wheel already zooms.
+    sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    title_ = WindowTitle(view, true, false, "");
+    // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
+    // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
+    // once the renderer is there, so the desktop only ever sees the window that stays.
+    window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                view.width, view.height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    screen_ = sdl_.CreateRenderer(window_, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                      SDL_RENDERER_TARGETTEXTURE);
+    sdl_.ShowWindow(window_);
+}
+
+CExplorerWindow::~CExplorerWindow()
+{
+    renderer_.Cancel();
+    for (const CTexture* texture : {&exact_, &preview_, &spare_}) {
+        if (texture->texture != nullptr) {
+            sdl_.DestroyTexture(texture->texture);
+        }
+    }
+    sdl_.DestroyRenderer(screen_);
+    sdl_.DestroyWindow(window_);
+    sdl_.Quit();
+}
+
+void CExplorerWindow::Run()
+{
+    // The drawable may have more pixels than the window has points, on a high-density display.
+    int width = 0;
+    int height = 0;
+    sdl_.GetRendererOutputSize(screen_, &width, &height);
+    const CViewEdit sized = Resized(next_, std::max(width, 1), std::max(height, 1));
+    next_ = sized.view;
+    atLimit_ = sized.atLimit;
+    history_.ReplaceCurrent(next_);
+
+    // Frames follow each other every kFrame from their starts, or at once when one takes longer.
+    Clock::time_point lastFrame = Clock::now();
+    while (!quit_) {
+        SDL_Event event;
+        const bool busy = !exactShown_ || gesture_ == EGesture::Box;
+        if (!busy) {
+            if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
+                HandleEvent(event);
+            }
+        } else if (exactShown_) {
+            // A box drawn over a finished picture follows the pointer frame by frame.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                lastFrame + kFrame - Clock::now());
+            if (left.count() > 0 &&
+                sdl_.WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
+                HandleEvent(event);
+            }
+        } else if (WaitForInputOrPicture(lastFrame + kFrame, event)) {
+            HandleEvent(event);
+        }
+        while (!quit_ && sdl_.PollEvent(&event) != 0) {
+            HandleEvent(event);
+        }
+        if (quit_) {
+            break;
+        }
+        lastFrame = Clock::now();
+        if (!message_.empty() && lastFrame >= messageEnd_) {
+            message_.clear();
+        }
+        if (next_ != renderer_.View()) {
+            Restart();
+        }
+        TakeColumns();
+        // A frame with nothing new to show is not presented: with vsync its present would hold
+        // the loop until the next refresh, and the input behind it with it. An idle wake is such a
+        // frame too; under Wine each present keeps Direct3D's command thread spinning for tens of
+        // milliseconds, which made an idle window that drew at each wake take several percent of
+        // a core.
+        if (redraw_) {
+            Draw();
+            redraw_ = false;
+        }
+        // The title follows the frame, so that it never says a picture is done before it shows.
+        UpdateTitle();
+    }
+}
+
+bool CExplorerWindow::WaitForInputOrPicture(Clock::time_point frameEnd, SDL_Event& event)
+{
+    // The renderer is waited for in short slices between looks at the event queue, so that both
+    // input and the finished picture are seen within a slice. A worker that woke the event queue
+    // itself instead would, on X11, send the window an event from another connection to the
+    // server, which can arrive after the window is destroyed and end the program with an X error.
+    while (Clock::now() < frameEnd) {
+        if (sdl_.PollEvent(&event) != 0) {
+            return true;
+        }
+        if (renderer_.WaitUntil(std::min(frameEnd, Clock::now() + kInputSlice))) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
+{
+    frameObserver_ = std::move(observer);
+}
+
+void CExplorerWindow::HandleEvent(const SDL_Event& event)
+{
+    // Any event may change the picture, the box or the window.
+    redraw_ = true;
+    int column = 0;
+    int row = 0;
+    switch (event.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int width = 0;
+            int height = 0;
+            sdl_.GetRendererOutputSize(screen_, &width, &height);
+            if (width > 0 && height > 0 && (width != next_.width || height != next_.height)) {
+                EndGesture();
+                const CViewEdit sized = Resized(next_, width, height);
+                next_ = sized.view;
+                atLimit_ = sized.atLimit;
+                history_.ReplaceCurrent(next_);
+            }
+        }
+        break;
+    case SDL_KEYDOWN:
+        keyModifiers_ = event.key.keysym.mod;
+        HandleKey(event.key);
+        break;
+    case SDL_KEYUP:
+        keyModifiers_ = event.key.keysym.mod;
+        break;
+    case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        ToPixels(event.button.x, event.button.y, column, row);
+        EndGesture();
+        if (event.button.button == SDL_BUTTON_RIGHT ||
+            (event.button.button == SDL_BUTTON_LEFT && (keyModifiers_ & KMOD_SHIFT) != 0)) {
+            gesture_ = EGesture::Box;
+        } else if (event.button.button == SDL_BUTTON_LEFT) {
+            gesture_ = EGesture::Pan;
+        }
+        gestureStart_ = next_;
+        startX_ = pointerX_ = column;
+        startY_ = pointerY_ = row;
+        break;
+    case SDL_MOUSEMOTION:
+        ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
+        if (gesture_ == EGesture::Pan) {
+            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        ToPixels(event.button.x, event.button.y, pointerX_, pointerY_);
+        if (gesture_ == EGesture::Pan) {
+            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
+        } else if (gesture_ == EGesture::Box) {
+            Show(ZoomToBox(next_, startX_, startY_, pointerX_, pointerY_), false);
+        }
+        EndGesture();
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
+{
+    const Uint16 mods = key.keysym.mod;
+    const bool control = (mods & KMOD_CTRL) != 0;
+    const bool alt = (mods & KMOD_ALT) != 0;
+    const bool shift = (mods & KMOD_SHIFT) != 0;
+    const int width = next_.width;
+    const int height = next_.height;
+    const auto back = [this] {
+        EndGesture();
+        if (const std::optional<CView> view = history_.Back()) {
+            next_ = Resized(*view, next_.width, next_.height).view;
+            atLimit_ = false;
+        }
+    };
+    switch (key.keysym.sym) {
+    case SDLK_q:
+        quit_ = quit_ || control;
+        break;
+    case SDLK_c:
+        if (control) {
+            CopyView();
+        }
+        break;
+    case SDLK_v:
+        if (control) {
+            PasteView();
+        }
+        break;
+    case SDLK_LEFT:
+        if (alt) {
+            back();
+        } else {
+            Show(PanByPixels(next_, width / kArrowFraction, 0), false);
+        }
+        break;
+    case SDLK_RIGHT:
+        if (alt) {
+            EndGesture();
+            if (const std::optional<CView> view = history_.Forward()) {
+                next_ = Resized(*view, next_.width, next_.height).view;
+                atLimit_ = false;
+            }
+        } else {
+            Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
+        }
+        break;
+    case SDLK_UP:
+        Show(PanByPixels(next_, 0, height / kArrowFraction), false);
+        break;
+    case SDLK_DOWN:
+        Show(PanByPixels(next_, 0, -(height / kArrowFraction)), false);
+        break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, kSixteenthsPerKey,
+                       EZoomAxes::Both),
+             false);
+        break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, -kSixteenthsPerKey,
+                       EZoomAxes::Both),
+             false);
+        break;
+    case SDLK_HOME:
+    case SDLK_0:
+    case SDLK_KP_0:
+        Show({Home(next_), false}, false);
+        break;
+    case SDLK_BACKSPACE:
+        back();
+        break;
+    case SDLK_d:
+        Show({OtherStyle(next_), atLimit_}, false);
+        break;
+    case SDLK_p:
+        Show({NextPalette(next_), atLimit_}, false);
+        break;
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+        Show({StepsScaled(next_, key.keysym.sym == SDLK_RIGHTBRACKET), atLimit_}, false);
+        break;
+    case SDLK_COMMA:
+    case SDLK_PERIOD:
+        Show({StatesScaled(next_, key.keysym.sym == SDLK_PERIOD), atLimit_}, false);
+        break;
+    case SDLK_s:
+        if (!control) {
+            savePending_ = true;
+            if (exactShown_ && next_ == renderer_.View()) {
+                Save();
+            } else {
+                Say("the picture is saved when it is finished", kLongMessage);
+            }
+        }
+        break;
+    case SDLK_F1:
+    case SDLK_QUESTION:
+        Say(kHelp, kLongMessage);
+        break;
+    case SDLK_SLASH:
+        if (shift) {
+            Say(kHelp, kLongMessage);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
+{
+    float notches = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        notches = -notches;
+    }
+    if (notches == 0) {
+        return;
+    }
+    int column = 0;
+    int row = 0;
+    ToPixels(wheel.mouseX, wheel.mouseY, column, row);
+    const EZoomAxes axes = (keyModifiers_ & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
+                           : (keyModifiers_ & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
+                                                              : EZoomAxes::Both;
+    // Turns of the wheel at one place add up to one zoom from the view they started at, so the
+    // view after them does not depend on how they were spread over frames.
+    if (gesture_ != EGesture::Wheel || column != startX_ || row != startY_ || axes != wheelAxes_) {
+        EndGesture();
+        gesture_ = EGesture::Wheel;
+        gestureStart_ = next_;
+        startX_ = column;
+        startY_ = row;
+        wheelAxes_ = axes;
+        wheelNotches_ = 0;
+    }
+    const float total = wheelNotches_ + notches;
+    const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
+                                     static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
+    if (!edit.atLimit) {
+        wheelNotches_ = total;
+    }
+    Show(edit, true);
+}
+
+void CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
+{
+    int width = 0;
+    int height = 0;
+    sdl_.GetWindowSize(window_, &width, &height);
+    column = width > 0 ? static_cast<int>(static_cast<long>(x) * next_.width / width) : x;
+    row = height > 0 ? static_cast<int>(static_cast<long>(y) * next_.height / height) : y;
+    column = std::clamp(column, 0, next_.width - 1);
+    row = std::clamp(row, 0, next_.height - 1);
+}
+
+void CExplorerWindow::Show(const CViewEdit& edit, bool continuesGesture)
+{
+    atLimit_ = edit.atLimit;
+    if (!continuesGesture) {
+        EndGesture();
+    }
+    if (edit.view == next_) {
+        return;
+    }
+    next_ = edit.view;
+    if (continuesGesture && gestureVisited_) {
+        history_.ReplaceCurrent(next_);
+    } else {
+        history_.Visit(next_);
+        gestureVisited_ = continuesGesture;
+    }
+}
+
+void CExplorerWindow::Say(const std::string& message, std::chrono::milliseconds how)
+{
+    message_ = message;
+    messageEnd_ = Clock::now() + how;
+}
+
+void CExplorerWindow::EndGesture()
+{
+    gesture_ = EGesture::None;
+    gestureVisited_ = false;
+}
+
+void CExplorerWindow::Restart()
+{
+    const CView shown = renderer_.View();
+    if (shown.width > 0 && exact_.texture != nullptr) {
+        if (exactShown_) {
+            // The finished picture is all there is on screen, so its own texture is the preview.
+            // Drawing it into another texture instead costs, with a software OpenGL (Mesa's
+            // llvmpipe, as on Xvfb), until about when the workers started below are done, and
+            // the upload of the cleared columns into the texture that drawing reads waits for it.
+            std::swap(preview_, exact_);
+            // A texture that took a composed preview is kept for the next one.
+            if (exact_.access != SDL_TEXTUREACCESS_STREAMING) {
+                std::swap(exact_, spare_);
+            }
+        } else {
+            // The screen shows the older preview where columns are missing, and only the drawing
+            // puts the two together: what is on screen now is caught in a texture of its size.
+            Fit(spare_, SDL_TEXTUREACCESS_TARGET, shown.width, shown.height);
+            sdl_.SetRenderTarget(screen_, spare_.texture);
+            sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
+            sdl_.RenderClear(screen_);
+            DrawPicture();
+            sdl_.SetRenderTarget(screen_, nullptr);
+            std::swap(preview_, spare_);
+        }
+        previewView_ = shown;
+        hasPreview_ = true;
+    }
+    Fit(exact_, SDL_TEXTUREACCESS_STREAMING, next_.width, next_.height);
+    renderer_.Start(next_);
+    renderStart_ = Clock::now();
+    // Missing columns are transparent, so that the preview shows through them. The cleared
+    // pixels are uploaded by TakeColumns, right after, together with the columns already in.
+    pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
+    sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_BLEND);
+    exactStale_ = true;
+    largestCount_ = 0;
+    exactShown_ = false;
+    redraw_ = true;
+    // A render that is over within a few milliseconds makes the first frame with its finished
+    // picture when that frame waits for it; showing the preview first would put the finished
+    // picture a whole refresh later. A render not known to be fast is not waited for, and one
+    // slower than expected only until kHold.
+    if (KnownFast(next_)) {
+        renderer_.WaitUntil(renderStart_ + kHold);
+    }
+}
+
+void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height)
+{
+    if (texture.texture != nullptr && texture.access == access && texture.width == width &&
+        texture.height == height) {
+        return;
+    }
+    if (texture.texture != nullptr) {
+        sdl_.DestroyTexture(texture.texture);
+    }
+    texture = {sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, access, width, height), access,
+               width, height};
+}
+
+bool CExplorerWindow::KnownFast(const CView& view) const
+{
+    // The time a render takes goes with its pixels, samples and steps, hardly with its ranges.
+    const CView& timed = timedView_;
+    return timed.width == view.width && timed.height == view.height &&
+           timed.style == view.style && timed.steps == view.steps &&
+           timed.states == view.states && timed.SamplesPerColumn() == view.SamplesPerColumn() &&
+           timedRender_ <= kFastRender;
+}
+
+void CExplorerWindow::TakeColumns()
+{
+    const std::vector<int> columns = renderer_.TakeFinishedColumns();
+    const CView& view = renderer_.View();
+    if (renderer_.IsFinished()) {
+        if (exactShown_) {
+            return;
+        }
+        // The finished picture from the same code as --render, so that the two are equal.
+        const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        const std::vector<std::uint8_t>& bytes = image.Bytes();
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            pixels_[i] = image.Channels() == 1
+                             ? Word(bytes[i], bytes[i], bytes[i])
+                             : Word(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+        }
+        sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
+        sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+        exactStale_ = false;
+        timedView_ = view;
+        // The time from the start to the last column, however late the loop looked.
+        timedRender_ = renderer_.FinishedAt().value_or(Clock::now()) - renderStart_;
+        exactShown_ = true;
+        redraw_ = true;
+        if (savePending_) {
+            Save();
+        }
+        return;
+    }
+    if (columns.empty() && !exactStale_) {
+        return;
+    }
+    const std::vector<std::uint32_t>& counts = renderer_.Counts();
+    const auto height = static_cast<std::size_t>(view.height);
+    const auto width = static_cast<std::size_t>(view.width);
+    const CPalette* palette = CPalette::Find(view.palette);
+    if (view.style == EStyle::Density) {
+        // Until the picture is finished, the tone map is against the largest count so far.
+        for (const int column : columns) {
+            const auto first = counts.begin() + static_cast<long>(column * height);
+            largestCount_ = std::max(largestCount_, *std::max_element(first, first + static_cast<long>(height)));
+        }
+    }
+    for (const int column : columns) {
+        for (std::size_t row = 0; row < height; ++row) {
+            const std::uint32_t count = counts[column * height + row];
+            std::uint32_t word = kOpaque;
+            if (view.style == EStyle::Points) {
+                word = count != 0 ? 0xFFFFFFFFu : kOpaque;
+            } else if (palette != nullptr) {
+                const CRgb colour = palette->Colour(ToneLevel(count, largestCount_));
+                word = Word(colour.red, colour.green, colour.blue);
+            }
+            pixels_[row * width + static_cast<std::size_t>(column)] = word;
+        }
+    }
+    sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+    exactStale_ = false;
+    redraw_ = true;
+}
+
+bool CExplorerWindow::DrawPicture()
+{
+    const CView& view = renderer_.View();
+    bool previewDrawn = false;
+    if (!exactShown_ && hasPreview_) {
+        // The old picture where its values lie in the new view's pixels.
+        const CPreviewArea placed = PreviewArea(previewView_, view);
+        SDL_FRect area;
+        area.x = static_cast<float>(placed.left);
+        area.y = static_cast<float>(placed.top);
+        area.w = static_cast<float>(placed.width);
+        area.h = static_cast<float>(placed.height);
+        // A preview blown up past any use, after a deep zoom, is left out.
+        constexpr float kFar = 1e7f;
+        if (std::fabs(area.x) < kFar && std::fabs(area.y) < kFar && area.w < kFar &&
+            area.h < kFar && area.w > 0 && area.h > 0) {
+            sdl_.RenderCopyF(screen_, preview_.texture, nullptr, &area);
+            previewDrawn = true;
+        }
+    }
+    sdl_.RenderCopy(screen_, exact_.texture, nullptr, nullptr);
+    return previewDrawn;
+}
+
+void CExplorerWindow::Draw()
+{
+    sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
+    sdl_.RenderClear(screen_);
+    const bool previewDrawn = exact_.texture != nullptr && DrawPicture();
+    if (gesture_ == EGesture::Box) {
+        const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
+                              std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};
+        sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
+        sdl_.RenderDrawRect(screen_, &box);
+    }
+    sdl_.RenderPresent(screen_);
+    if (frameObserver_) {
+        frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
+    }
+}
+
+void CExplorerWindow::UpdateTitle()
+{
+    const std::string title =
+        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_);
+    if (title != title_) {
+        title_ = title;
+        sdl_.SetWindowTitle(window_, title_.c_str());
+    }
+}
+
+void CExplorerWindow::Save()
+{
+    savePending_ = false;
+    const CView& view = renderer_.View();
+    // The name is taken by creating the file, so no picture is ever written over another.
+    for (int copy = 1; copy < 1000; ++copy) {
+        const std::string path = PictureName(view, copy);
+        std::string error;
+        const EReserved reserved = ReserveNewFile(path, error);
+        if (reserved == EReserved::Exists) {
+            continue;
+        }
+        if (reserved == EReserved::Failed) {
+            Say("not saved: " + error, kLongMessage);
+            return;
+        }
+        if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts()), ViewText(view), error)) {
+            static_cast<void>(std::remove(path.c_str()));
+            Say("not saved: " + error, kLongMessage);
+        } else {
+            Say("saved " + path, kLongMessage);
+        }
+        return;
+    }
+    Say("not saved: no free name for the picture in this folder", kLongMessage);
+}
+
+void CExplorerWindow::CopyView()
+{
+    // FIXME: SDL 2.26 on Wayland offers the selection with the serial of the last key that typed
+    // a character or the last button pressed; when the window has had neither, as after wheel
+    // turns and arrows alone, the compositor never gets the text.
+    if (sdl_.SetClipboardText(ViewText(next_).c_str()) != 0) {
+        Say("the view could not be copied to the clipboard", kShortMessage);
+    } else {
+        Say("view copied", kShortMessage);
+    }
+}
+
+void CExplorerWindow::PasteView()
+{
+    char* text = sdl_.GetClipboardText();
+    std::string pasted = text != nullptr ? text : "";
+    sdl_.Free(text);
+    // A text copied from a terminal or an editor often ends in a line break.
+    const std::size_t end = pasted.find_last_not_of(" \t\r\n");
+    pasted = end == std::string::npos ? std::string() : pasted.substr(0, end + 1);
+    const std::size_t start = pasted.find_first_not_of(" \t\r\n");
+    pasted = start == std::string::npos ? std::string() : pasted.substr(start);
+    CView view;
+    std::string error;
+    if (pasted.empty()) {
+        Say("the clipboard holds no view", kLongMessage);
+    } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
+        Say("the clipboard holds no view: " + error, kLongMessage);
+    } else {
+        Show({view, LimitOf(view).Reached()}, false);
+    }
+}
+
+int CExplorerWindow::IdleTimeout() const
+{
+    // SDL2 turns SIGINT and SIGTERM into a quit event only when it pumps events: a signal that
+    // comes between its last pump and the start of its wait would be noticed only at the next
+    // event, which may never come. So the idle loop wakes now and then, which costs no
+    // measurable time.
+    long long wait = kIdleWake.count();
+    if (!message_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ -
+                                                                                Clock::now());
+        wait = std::min(wait, std::max<long long>(left.count(), 0) + 1);
+    }
+    return static_cast<int>(wait);
+}

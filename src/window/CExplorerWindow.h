@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/CRenderer.h"
+#include "sdl/CSDL.h"
+#include "view/CView.h"
+#include "view/CViewHistory.h"
+#include "view/ViewEdits.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The explorer's window: it turns the user's input into views and shows what the renderer
+// computes for them. Every frame takes all pending events into one next view; when that differs
+// from the view being rendered, the renderer starts it once, and the picture on screen until then
+// is kept, moved and scaled to the new view, under the new view's columns as they finish. Once
+// every column is in, the window shows exactly the picture that --render writes. With nothing to
+// render and nothing to show, the window sleeps on the event queue.
+class CExplorerWindow {
+public:
+    // Opens the window at the view's size, through sdl, whose failures end the process.
+    CExplorerWindow(CSDL& sdl, const CView& view, int threads);
+    ~CExplorerWindow();
+    CExplorerWindow(const CExplorerWindow&) = delete;
+    CExplorerWindow& operator=(const CExplorerWindow&) = delete;
+
+    // Shows views until the user quits: Ctrl+Q, the window's close button, SIGINT or SIGTERM.
+    void Run();
+
+    // What a frame that the window has just presented shows. No display says when a present
+    // reached the screen or what it held, so the window's benchmarks watch its frames from inside.
+    struct CFrame {
+        // When the present returned.
+        std::chrono::steady_clock::time_point presented;
+        // The view whose columns the frame shows.
+        const CView* view = nullptr;
+        // Every column of the view is in: the frame shows the picture that --render writes.
+        bool finished = false;
+        // The picture from before the last view change stands, moved and scaled, where columns
+        // are missing.
+        bool preview = false;
+    };
+    // Called on the window's thread after every present from then on; without an observer a
+    // frame costs one test more.
+    void ObserveFrames(std::function<void(const CFrame&)> observer);
+
+private:
+    // A gesture in progress: the view it started from, so that each frame's view is computed from
+    // that one, and not from the last frame's, whatever the frames' number.
+    enum class EGesture { None, Wheel, Pan, Box };
+
+    // A texture with what it was made as, so that it can change roles and still be reused.
+    struct CTexture {
+        SDL_Texture* texture = nullptr;
+        int access = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The members stand in order of size, so that the window wastes no padding.
+    CSDL& sdl_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* screen_ = nullptr;
+    // The exact columns of the view rendered, transparent where a column is missing (streaming).
+    CTexture exact_;
+    // The picture shown before the last change: the finished picture's own texture, or the
+    // picture on screen drawn into a target texture when it was not finished.
+    CTexture preview_;
+    // The third texture, kept for the next role that needs one.
+    CTexture spare_;
+    CView previewView_;
+    // The last finished render and how long it took, to tell whether a view like it is fast.
+    CView timedView_;
+    std::chrono::steady_clock::duration timedRender_{};
+    std::chrono::steady_clock::time_point renderStart_;
+    std::vector<std::uint32_t> pixels_;
+    std::function<void(const CFrame&)> frameObserver_;
+
+    CRenderer renderer_;
+    CViewHistory history_;
+    // The view the events of this frame have led to.
+    CView next_;
+    std::string message_;
+    std::chrono::steady_clock::time_point messageEnd_;
+    std::string title_;
+    CView gestureStart_;
+
+    std::uint32_t largestCount_ = 0;
+    int startX_ = 0;
+    int startY_ = 0;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    float wheelNotches_ = 0;
+    EGesture gesture_ = EGesture::None;
+    EZoomAxes wheelAxes_ = EZoomAxes::Both;
+    // The modifiers as the last key event left them: SDL2's own state is already that of the
+    // newest event pumped, which may come after the wheel or the button being handled.
+    Uint16 keyModifiers_ = KMOD_NONE;
+    bool hasPreview_ = false;
+    bool exactShown_ = false;
+    // The exact texture still holds another view's pixels.
+    bool exactStale_ = false;
+    bool atLimit_ = false;
+    bool quit_ = false;
+    bool savePending_ = false;
+    bool gestureVisited_ = false;
+    // Whether the next frame has anything new to show.
+    bool redraw_ = false;
+
+    // Waits until frameEnd, an event or the finished picture, whichever comes first; whether it
+    // took an event.
+    bool WaitForInputOrPicture(std::chrono::steady_clock::time_point frameEnd, SDL_Event& event);
+    void HandleEvent(const SDL_Event& event);
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleWheel(const SDL_MouseWheelEvent& wheel);
+    // A window position in drawable pixels.
+    void ToPixels(int x, int y, int& column, int& row);
+    // A view the user chose as a new step of the history, or the next frame of a gesture.
+    void Show(const CViewEdit& edit, bool continuesGesture);
+    void Say(const std::string& message, std::chrono::milliseconds how);
+    void EndGesture();
+
+    // Starts rendering next_, keeping the picture on screen as the preview.
+    void Restart();
+    // Makes texture an ARGB8888 one of the access and size given, anew only when it is not.
+    void Fit(CTexture& texture, int access, int width, int height);
+    // Whether a render like view's last one was fast enough to hold the first frame for.
+    bool KnownFast(const CView& view) const;
+    void TakeColumns();
+    void Draw();
+    // Whether the preview was drawn under the columns.
+    bool DrawPicture();
+    void UpdateTitle();
+    void Save();
+    void CopyView();
+    void PasteView();
+    // How long the loop may sleep on the event queue while nothing happens.
+    int IdleTimeout() const;
+};

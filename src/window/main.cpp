@@ -1,0 +1,183 @@
+#include "engine/CRenderer.h"
+#include "picture/CImage.h"
+#include "picture/PngFile.h"
+#include "view/ViewText.h"
+#include "window/CExplorerWindow.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "vantrel-explore";
+// Exit statuses: success, and bad input of any kind, nothing written.
+constexpr int kSuccess = 0;
+constexpr int kBadInput = 2;
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+// The largest picture: each side at most this many pixels, and at most kMostPixels of them,
+// whose counts take half a gigabyte.
+constexpr long kMostSide = 32768;
+constexpr long kMostPixels = 1L << 27;
+
+int Fail(const std::string& message)
+{
+    static_cast<void>(std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()));
+    return kBadInput;
+}
+
+// "WxH" as two sides of at least one pixel.
+bool ReadSize(const std::string& text, int& width, int& height, std::string& error)
+{
+    const std::size_t x = text.find('x');
+    long sides[2] = {0, 0};
+    bool valid = x != std::string::npos;
+    const std::string parts[2] = {valid ? text.substr(0, x) : text,
+                                  valid ? text.substr(x + 1) : std::string()};
+    for (int i = 0; i < 2 && valid; ++i) {
+        valid = !parts[i].empty() && parts[i].size() <= 9 &&
+                parts[i].find_first_not_of("0123456789") == std::string::npos;
+        sides[i] = valid ? std::stol(parts[i]) : 0;
+    }
+    if (!valid) {
+        error = "--size: \"" + text + "\" is not a size WIDTHxHEIGHT";
+        return false;
+    }
+    if (sides[0] < 1 || sides[1] < 1) {
+        error = "--size: " + text + " has no pixels";
+        return false;
+    }
+    if (sides[0] > kMostSide || sides[1] > kMostSide || sides[0] * sides[1] > kMostPixels) {
+        error = "--size: " + text + " is larger than a picture may be (at most " +
+                std::to_string(kMostSide) + " a side and " + std::to_string(kMostPixels) +
+                " pixels)";
+        return false;
+    }
+    width = static_cast<int>(sides[0]);
+    height = static_cast<int>(sides[1]);
+    return true;
+}
+
+int Run(int argc, char** argv)
+{
+    CLI::App app{"Vantrel Explorer: any view of the bifurcation diagram of the logistic map "
+                 "x <- r*x*(1 - x), computed exactly in the x87 extended format.\n\n"
+                 "A view is a text of &-separated fields, for example\n"
+                 "  r=3.5699456:3.5699457&x=0.3:0.6&style=density&n=10000&m=1000\n"
+                 "with the fields r=R0:R1 (0 < R0 < R1 <= 4), x=X0:X1 (0 <= X0 < X1 <= 1),\n"
+                 "style=points|density, n=STEPS, m=STATES, s=SAMPLES and palette=NAME; a\n"
+                 "missing field takes its default. The options below set one field each, over\n"
+                 "the --view text.",
+                 kProgram};
+    std::string render;
+    std::string viewText;
+    std::string size = std::to_string(kDefaultWidth) + "x" + std::to_string(kDefaultHeight);
+    int threads = CRenderer::MachineThreads();
+    // The options that stand for one field of the view text each.
+    struct CFieldOption {
+        const char* option;
+        const char* field;
+        const char* typeName;
+        const char* help;
+        std::string value;
+    };
+    std::vector<CFieldOption> fieldOptions = {
+        {"--r", "r", "R0:R1", "The range of the parameter r (default 2.3:4)", {}},
+        {"--x", "x", "X0:X1", "The range of the state x (default 0:1)", {}},
+        {"--style", "style", "points|density",
+         "White points, or hit counts tone-mapped (default points)", {}},
+        {"--steps", "n", "N", "Steps from x = 0.5 before the first plotted state (default 10000)",
+         {}},
+        {"--states", "m", "M", "Plotted states per sample (default 150, 1000 for density)", {}},
+        {"--samples", "s", "S", "Values of r per pixel column in the density style (default 4)",
+         {}},
+        {"--palette", "palette", "NAME",
+         "The density style's palette: grey, viridis, magma or inferno (default magma)", {}},
+    };
+    app.add_option("--render", render,
+                   "Render the view into this PNG file, without a window (without it, the view "
+                   "opens in a window)")
+        ->type_name("FILE");
+    app.add_option("--view", viewText, "The view as text")->type_name("TEXT");
+    app.add_option("--size", size,
+                   "The picture's size in pixels; the window's in the desktop's points "
+                   "(default 1280x720)")
+        ->type_name("WxH");
+    for (CFieldOption& option : fieldOptions) {
+        app.add_option(option.option, option.value, option.help)->type_name(option.typeName);
+    }
+    app.add_option("--threads", threads, "Worker threads (default: one per processor)")
+        ->type_name("T")
+        ->check(CLI::Range(1, 1024));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        return Fail(error.what());
+    }
+
+    std::string error;
+    int width = 0;
+    int height = 0;
+    if (!ReadSize(size, width, height, error)) {
+        return Fail(error);
+    }
+    CViewFields fields;
+    if (!SplitViewText(viewText, fields, error)) {
+        return Fail("--view: " + error);
+    }
+    for (const CFieldOption& option : fieldOptions) {
+        if (app.count(option.option) == 0) {
+            continue;
+        }
+        // Each option alone first, so that its message names the option.
+        CView alone;
+        if (!ViewFromFields({{option.field, option.value}}, width, height, alone, error)) {
+            return Fail(std::string(option.option) + error.substr(error.find(':')));
+        }
+        fields[option.field] = option.value;
+    }
+    CView view;
+    if (!ViewFromFields(fields, width, height, view, error)) {
+        return Fail((viewText.empty() ? "" : "--view: ") + error);
+    }
+    if (render.empty()) {
+        // The window; SDL2 is started here and nowhere on the way to a rendered file.
+        CSDL video;
+        CExplorerWindow window(video, view, threads);
+        window.Run();
+        return kSuccess;
+    }
+
+    try {
+        CRenderer renderer(threads);
+        renderer.Start(view);
+        renderer.Wait();
+        const CImage image = CImage::OfCounts(view, renderer.Counts());
+        if (!WritePngFile(render, image, ViewText(view), error)) {
+            return Fail(error);
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail("--size: " + size + " needs more memory than there is");
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Nothing is expected to throw but the allocation caught above; whatever else does still
+    // ends with one line and no file.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(error.what());
+    }
+}
