@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,20 +431,31 @@ INSTANTIATE_TEST_SUITE_P(OnHighDensity, ExplorerInteraction,
 
 class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
 
-// The windows that the window manager framed for the program, when it runs under one, as their
-// ids and the id of the window the test sees; empty where there is no window manager.
-std::string ShownWindows(Explorer& explorer)
+// Whether the window manager, when the program runs under one, has framed only the one window
+// that the test sees: a program that shows a window and then another in its place has a window
+// flash on the desktop, and whoever kept the first one sees it vanish.
+::testing::AssertionResult ShowsOneWindow(Explorer& explorer)
 {
     auto* display = dynamic_cast<XvfbDisplay*>(&explorer.Run().Display());
     const auto* window = dynamic_cast<const XWindow*>(&explorer.Window());
     if (display == nullptr || window == nullptr) {
-        return "";
+        return ::testing::AssertionSuccess();
     }
-    std::string ids;
-    for (const XWindowId id : display->ManagedWindows()) {
-        ids += (ids.empty() ? "" : " ") + std::to_string(id);
+    const std::vector<XWindowId> managed = display->ManagedWindows();
+    if (managed.size() == 1 && managed.front() == window->Id()) {
+        return ::testing::AssertionSuccess();
     }
-    return ids + " seen " + std::to_string(window->Id());
+    const auto hex = [](XWindowId id) {
+        std::ostringstream text;
+        text << std::hex << std::showbase << id;
+        return text.str();
+    };
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the window manager framed";
+    for (const XWindowId id : managed) {
+        failure << " " << hex(id);
+    }
+    return failure << "; the window found is " << hex(window->Id());
 }
 
 // The title says the view in the characters it is written in, as the window manager or the
@@ -457,14 +472,10 @@ TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheViewAndTheHelp)
               std::string::npos)
         << title;
 
-    const std::string one = ShownWindows(explorer);
-    if (!one.empty()) {
-        const auto* window = dynamic_cast<const XWindow*>(&explorer.Window());
-        EXPECT_EQ(one, std::to_string(window->Id()) + " seen " + std::to_string(window->Id()));
-    }
+    EXPECT_TRUE(ShowsOneWindow(explorer));
     ASSERT_TRUE(explorer.Resize(320, 240));
     ASSERT_TRUE(explorer.WaitUntilRendered());
-    EXPECT_EQ(ShownWindows(explorer), one);
+    EXPECT_TRUE(ShowsOneWindow(explorer));
 
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
@@ -578,6 +589,97 @@ INSTANTIATE_TEST_SUITE_P(On, ExplorerWindow, ::testing::Values(DisplayKind::kX11
                          [](const ::testing::TestParamInfo<DisplayKind>& info) {
                              return std::string(NameOf(info.param));
                          });
+
+// Two processors of those this process may run on, for itself and every process it starts from
+// now on, taken back on destruction; busy threads keep both processors full meanwhile, as other
+// work does on a loaded machine with few cores.
+class TwoBusyProcessors {
+public:
+    TwoBusyProcessors()
+    {
+        sched_getaffinity(0, sizeof allowed_, &allowed_);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed_)) {
+                CPU_SET(cpu, &two);
+                ++taken;
+            }
+        }
+        sched_setaffinity(0, sizeof two, &two);
+        constexpr int kBusyThreads = 3;
+        for (int i = 0; i < kBusyThreads; ++i) {
+            busy_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~TwoBusyProcessors()
+    {
+        stop_ = true;
+        for (std::thread& thread : busy_) {
+            thread.join();
+        }
+        sched_setaffinity(0, sizeof allowed_, &allowed_);
+    }
+    TwoBusyProcessors(const TwoBusyProcessors&) = delete;
+    TwoBusyProcessors& operator=(const TwoBusyProcessors&) = delete;
+
+private:
+    cpu_set_t allowed_{};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> busy_;
+};
+
+// Under load on two processors, the explorer is started again and again, and in each run its
+// renders are restarted before they finish, at two sizes: every first picture finishes, the window
+// that appeared first is the one that stays, and the view is the one the edits lead to. Rounds
+// begin until kStressRounds have run or kStressBudget has passed, so the test's time is bounded
+// whatever the machine; the last round's picture is checked pixel for pixel.
+constexpr int kStressRounds = 12;
+constexpr std::chrono::seconds kStressBudget(150);
+
+TEST(ExplorerStress, RestartedRendersOnTwoBusyProcessorsAllFinishInTheOneWindow)
+{
+    const TwoBusyProcessors load;
+    const CView start = ViewOf(kStartView);
+    const CView small = Resized(start, 320, 240).view;
+    const CView zoomed = ZoomAbout(
+        ZoomAbout(ZoomAbout(small, 159, 119, kSixteenthsPerKey, EZoomAxes::Both).view, 100, 80,
+                  kSixteenthsPerNotch, EZoomAxes::Both)
+            .view,
+        159, 119, -kSixteenthsPerKey, EZoomAxes::Both)
+                             .view;
+    const std::string expected =
+        ViewText(PanByPixels(Resized(zoomed, kWidth, kHeight).view, -kWidth / 8, 0).view);
+    const auto end = std::chrono::steady_clock::now() + kStressBudget;
+    int rounds = 0;
+    while (rounds < kStressRounds && (rounds == 0 || std::chrono::steady_clock::now() < end)) {
+        ++rounds;
+        SCOPED_TRACE("round " + std::to_string(rounds));
+        Explorer explorer(DisplayKind::kX11Openbox);
+        ASSERT_TRUE(explorer.Start());
+
+        ASSERT_TRUE(explorer.Resize(320, 240));
+        explorer.Tap("equal");
+        explorer.Move(100, 80);
+        explorer.Wheel(1);
+        explorer.Tap("minus");
+        ASSERT_TRUE(explorer.Resize(kWidth, kHeight));
+        explorer.Tap("Right");
+        ASSERT_TRUE(explorer.WaitUntilRendered());
+        ASSERT_EQ(explorer.CopiedView(), expected) << explorer.Run().Describe();
+        EXPECT_TRUE(ShowsOneWindow(explorer));
+        if (rounds == kStressRounds || std::chrono::steady_clock::now() >= end) {
+            EXPECT_TRUE(ShowsTheRenderOf(explorer, expected));
+        }
+
+        explorer.Tap("q", "Control_L");
+        ASSERT_TRUE(EndsCleanly(explorer.Run()));
+    }
+    RecordProperty("rounds", rounds);
+}
 
 struct Ending {
     const char* name;

@@ -194,6 +194,9 @@ std::string ProgramOnDisplay::Describe()
     std::string description = "command: " + command + "\nprogram: " + state + "\nstdout: \"" +
                               Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
                               Tail(program_.StandardError()) + "\"";
+    if (const std::string display = display_->Describe(); !display.empty()) {
+        description += "\n" + display;
+    }
     if (!program_.HasEnded()) {
         description += "\nthe program's threads:\n" + ThreadStacks(program_.Pid());
     }

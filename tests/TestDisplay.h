@@ -34,6 +34,10 @@ public:
     // that has taken the place of one that went away while the program runs.
     virtual const ShownWindow* WaitForWindow(ChildProcess& program) = 0;
 
+    // The state of the display's own processes, for failure messages; empty when there is nothing
+    // to say.
+    virtual std::string Describe() { return ""; }
+
     // Lets go of the windows this side holds, as must happen before the server dies.
     virtual void Disconnect() {}
 

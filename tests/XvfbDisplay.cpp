@@ -71,6 +71,17 @@ std::vector<XWindowId> XvfbDisplay::ManagedWindows()
     return managed_;
 }
 
+std::string XvfbDisplay::Describe()
+{
+    if (!windowManager_) {
+        return "";
+    }
+    const std::string state = windowManager_->HasEnded()
+                                  ? windowManager_->Wait(std::chrono::milliseconds(0))->Describe()
+                                  : std::string("still running");
+    return "openbox: " + state + ", stderr: \"" + windowManager_->StandardError() + "\"";
+}
+
 void XvfbDisplay::Disconnect()
 {
     window_.reset();

@@ -18,6 +18,8 @@ public:
 
     void Prepare(LaunchOptions& options) const override;
     const ShownWindow* WaitForWindow(ChildProcess& program) override;
+    // Whether the window manager still runs, and what it said.
+    std::string Describe() override;
     void Disconnect() override;
     // Disconnects first: Xlib ends a process whose connection breaks.
     void Kill() override;

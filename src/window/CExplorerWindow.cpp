@@ -93,6 +93,7 @@ void CExplorerWindow::Run()
     int width = 0;
     int height = 0;
     sdl_.GetRendererOutputSize(screen_, &width, &height);
+    sdl_.GetWindowSize(window_, &pointsWide_, &pointsHigh_);
     const CViewEdit sized = Resized(next_, std::max(width, 1), std::max(height, 1));
     next_ = sized.view;
     atLimit_ = sized.atLimit;
@@ -182,9 +183,21 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // SDL2 has already taken in any later resize, whose size its window and renderer
+            // say now; the size of this one is the event's own, in points, with as many pixels
+            // to a point as the drawable has now.
             int width = 0;
             int height = 0;
+            int pointsWide = 0;
+            int pointsHigh = 0;
             sdl_.GetRendererOutputSize(screen_, &width, &height);
+            sdl_.GetWindowSize(window_, &pointsWide, &pointsHigh);
+            if (pointsWide > 0 && pointsHigh > 0) {
+                width = static_cast<int>(static_cast<long>(event.window.data1) * width / pointsWide);
+                height = static_cast<int>(static_cast<long>(event.window.data2) * height / pointsHigh);
+            }
+            pointsWide_ = event.window.data1;
+            pointsHigh_ = event.window.data2;
             if (width > 0 && height > 0 && (width != next_.width || height != next_.height)) {
                 EndGesture();
                 const CViewEdit sized = Resized(next_, width, height);
@@ -386,9 +399,8 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
 
 void CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
 {
-    int width = 0;
-    int height = 0;
-    sdl_.GetWindowSize(window_, &width, &height);
+    const int width = pointsWide_;
+    const int height = pointsHigh_;
     column = width > 0 ? static_cast<int>(static_cast<long>(x) * next_.width / width) : x;
     row = height > 0 ? static_cast<int>(static_cast<long>(y) * next_.height / height) : y;
     column = std::clamp(column, 0, next_.width - 1);

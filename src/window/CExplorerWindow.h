@@ -88,6 +88,11 @@ private:
     CView gestureStart_;
 
     std::uint32_t largestCount_ = 0;
+    // The window's size in points as of the last event handled, which positions are read
+    // against: SDL2's own is that of the newest event pumped, which may come after the one
+    // being handled.
+    int pointsWide_ = 0;
+    int pointsHigh_ = 0;
     int startX_ = 0;
     int startY_ = 0;
     int pointerX_ = 0;
