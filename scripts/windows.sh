@@ -223,6 +223,6 @@ echo "The unpacked explorer under Wine against the host's"
 bash tests/explore/render_match_test.sh build/release/vantrel-explore "$unpacked/render" wine \
     "$unpacked/$folder/vantrel-explore.exe"
 explorer_e2e "$unpacked/$folder/vantrel-explore.exe" \
-    'On/ExplorerInteraction.*/X11_WheelUpAtAPixel:On/ExplorerEnding.*/X11_CloseButton'
+    'On/ExplorerInteraction.*/X11Openbox_WheelUpAtAPixel:On/ExplorerEnding.*/X11Openbox_CloseButton'
 wineserver -w
 echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe, windows included, pass their tests under Wine"
