@@ -40,8 +40,8 @@ public:
     // said in the window's title by the caller.
     int WaitEventTimeout(SDL_Event* event, int timeout);
     void SetWindowTitle(SDL_Window* window, const char* title);
-    // Its window is made hidden and shown once its renderer is there; a hint that SDL2 does not
-    // know is ignored, as SDL2 does.
+    // The explorer's window is made hidden and shown once its renderer exists. A hint that SDL2
+    // does not know is ignored, as SDL2 itself does.
     void ShowWindow(SDL_Window* window);
     void SetHint(const char* name, const char* value);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
