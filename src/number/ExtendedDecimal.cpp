@@ -2,6 +2,7 @@
 
 #include "number/CBigNatural.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -195,6 +196,26 @@ std::string Text(const CDigits& number)
     return "0." + std::string(static_cast<std::size_t>(-leading - 1), '0') + number.digits;
 }
 
+// The value's exact decimal, for a nonzero value: significand * 2^e is an integer for e >= 0, and
+// significand * 5^-e / 10^-e otherwise.
+CDigits ExactDigits(const CExtendedParts& value)
+{
+    CDigits exact;
+    if (value.exponent >= 0) {
+        CBigNatural whole(value.significand);
+        whole.ShiftLeft(value.exponent);
+        exact.digits = whole.Decimal();
+    } else {
+        CBigNatural scaled(value.significand);
+        for (int i = 0; i < -value.exponent; ++i) {
+            scaled.MultiplyAdd(5, 0);
+        }
+        exact.digits = scaled.Decimal();
+        exact.exponent = value.exponent;
+    }
+    return exact;
+}
+
 }  // namespace
 
 bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::string& problem)
@@ -246,21 +267,7 @@ std::string WriteExtendedDecimal(const CExtendedParts& value)
     if (value.significand == 0) {
         return "0";
     }
-    // The value's exact decimal: significand * 2^e is an integer for e >= 0, and
-    // significand * 5^-e / 10^-e otherwise.
-    CDigits exact;
-    if (value.exponent >= 0) {
-        CBigNatural whole(value.significand);
-        whole.ShiftLeft(value.exponent);
-        exact.digits = whole.Decimal();
-    } else {
-        CBigNatural scaled(value.significand);
-        for (int i = 0; i < -value.exponent; ++i) {
-            scaled.MultiplyAdd(5, 0);
-        }
-        exact.digits = scaled.Decimal();
-        exact.exponent = value.exponent;
-    }
+    const CDigits exact = ExactDigits(value);
     const std::size_t most = exact.digits.size();
     for (std::size_t count = 1; count <= most && count <= kDistinguishingDigits; ++count) {
         std::string text = Text(Rounded(exact, count));
@@ -271,4 +278,37 @@ std::string WriteExtendedDecimal(const CExtendedParts& value)
         }
     }
     return Text(Rounded(exact, most));
+}
+
+std::string WriteRoundedDecimal(const CExtendedParts& value, int digits)
+{
+    if (value.significand == 0) {
+        return "0";
+    }
+    const CDigits exact = ExactDigits(value);
+    return Text(Rounded(exact, std::min(exact.digits.size(), static_cast<std::size_t>(std::max(digits, 1)))));
+}
+
+void WriteExactDecimal(const CExtendedParts& value, std::string& digits, long& exponent)
+{
+    if (value.significand == 0) {
+        digits.clear();
+        exponent = 0;
+        return;
+    }
+    // Rounded to all its digits, which only leaves the trailing zeros off.
+    const CDigits whole = ExactDigits(value);
+    const CDigits exact = Rounded(whole, whole.digits.size());
+    digits = exact.digits;
+    exponent = exact.exponent;
+}
+
+std::string WriteDecimal(const std::string& digits, long exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return "0";
+    }
+    const CDigits number{digits.substr(first), exponent};
+    return Text(Rounded(number, number.digits.size()));
 }

@@ -18,3 +18,15 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
 // The shortest decimal that reads back as exactly this value: "2.3" for the value nearest 2.3,
 // and no digit more than the 21 that tell every two values of the format apart.
 std::string WriteExtendedDecimal(const CExtendedParts& value);
+
+// The value's exact decimal, which every value of the format has: digits, without leading or
+// trailing zeros, times 10^exponent. Zero has no digits.
+void WriteExactDecimal(const CExtendedParts& value, std::string& digits, long& exponent);
+
+// The decimal digits * 10^exponent in the notation of WriteExtendedDecimal, plain where it is
+// short and as "1.2e-17" otherwise; trailing zeros are left off, and no digits is "0".
+std::string WriteDecimal(const std::string& digits, long exponent);
+
+// The value rounded to `digits` significant digits (at least 1), to nearest with ties to even,
+// in the same notation: "0.105361" for six digits of ln(10/9). Trailing zeros are left off.
+std::string WriteRoundedDecimal(const CExtendedParts& value, int digits);

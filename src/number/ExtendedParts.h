@@ -1,6 +1,7 @@
 #pragma once
 
 #include "number/Extended.h"
+#include "number/SoftExtended.h"
 
 #include <cstdint>
 
@@ -25,6 +26,18 @@ inline bool operator!=(const CExtendedParts& a, const CExtendedParts& b)
 
 // The parts of a value of the number type, exactly.
 CExtendedParts PartsOf(const Extended& value);
+
+#if VANTREL_EXTENDED_IS_X87
+// The parts of a value of the software model where the number type is the x87 unit's, so that
+// arithmetic written for either type can be held to the other's bits.
+inline CExtendedParts PartsOf(const CSoftExtended& value)
+{
+    if (value.IsZero()) {
+        return {};
+    }
+    return {value.significand, value.exponent};
+}
+#endif
 
 // The value of the number type with these parts, exactly; the exponent must lie within the
 // format's normal range (-16382 - 63 to 16383 - 63).

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +98,45 @@ TEST(ExtendedDecimalTest, EveryValueIsWrittenInTheFewestDigitsThatReadBack)
         EXPECT_LE(text.find_first_of("123456789") == std::string::npos ? 0 : text.size(), 30u)
             << text;
     }
+}
+
+// A value with few significant digits, such as the Lyapunov exponent's six, against MPFR's %g of
+// the same value, compared as numbers: the two notations differ, their digits may not. Exact
+// halves of the value's binary expansion round to even in both.
+TEST(ExtendedDecimalTest, RoundedDecimalsAreMpfrsDigits)
+{
+    std::vector<std::pair<CExtendedParts, int>> cases = {
+        {{kTop, -66}, 2},                   // 0.125: a half, to even, 0.12
+        {{0xA000000000000000u, -66}, 2},    // 0.15625 to 0.16
+        {{0x9FFFFFFFFFFFFFFFu, -60}, 6},    // just below 10: 10
+        {{kTop, -16445}, 6},
+        {{0xFFFFFFFFFFFFFFFFu, 16320}, 3},
+        {{kTop, -127}, 1},
+    };
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+    std::mt19937_64 random(6);
+    for (int i = 0; i < 2000; ++i) {
+        cases.push_back({{random() | kTop, -80 + static_cast<int>(random() % 100)},
+                         1 + static_cast<int>(random() % 21)});
+    }
+    mpfr_t value;
+    mpfr_t ours;
+    mpfr_t theirs;
+    mpfr_init2(value, 64);
+    mpfr_inits2(400, ours, theirs, static_cast<mpfr_ptr>(nullptr));
+    for (const auto& [parts, digits] : cases) {
+        const ExtendedBits bits = BitsOf(parts);
+        MpfrSetBits(value, bits);
+        char* text = nullptr;
+        mpfr_asprintf(&text, "%.*RNg", digits, value);
+        const std::string expected = text;
+        mpfr_free_str(text);
+        const std::string written = WriteRoundedDecimal(parts, digits);
+        ASSERT_EQ(mpfr_set_str(ours, written.c_str(), 10, MPFR_RNDN), 0) << written;
+        ASSERT_EQ(mpfr_set_str(theirs, expected.c_str(), 10, MPFR_RNDN), 0) << expected;
+        EXPECT_TRUE(mpfr_equal_p(ours, theirs)) << written << " is not " << expected;
+    }
+    mpfr_clears(value, ours, theirs, static_cast<mpfr_ptr>(nullptr));
 }
 
 TEST(ViewTextTest, ViewsRoundTripThroughTheirText)

@@ -162,6 +162,42 @@ void CheckAtLeastOne(long value, const std::string& name)
 
 }  // namespace
 
+std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
+                                            mpfr_prec_t precision)
+{
+    CheckAtLeastOne(steps, "the number of steps");
+    CheckAtLeastOne(states, "the number of states");
+    const CFormatScope format(precision);
+    mpfr_t parameter, x, product, complement;
+    mpfr_inits2(precision, parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+    MpfrSetBits(parameter, r);
+    if (mpfr_sgn(parameter) <= 0 || mpfr_cmp_ui(parameter, 4) > 0) {
+        mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+        throw std::invalid_argument("r is outside (0, 4]");
+    }
+    std::vector<ExtendedBits> plotted;
+    mpfr_set_d(x, 0.5, MPFR_RNDN);
+    for (long n = 0; n < steps + states - 1; ++n) {
+        Round(product, mpfr_mul(product, x, parameter, MPFR_RNDN));
+        Round(complement, mpfr_ui_sub(complement, 1, x, MPFR_RNDN));
+        Round(x, mpfr_mul(x, product, complement, MPFR_RNDN));
+        if (n + 1 >= steps) {
+            plotted.push_back(BitsOf(x));
+        }
+    }
+    mpfr_clears(parameter, x, product, complement, static_cast<mpfr_ptr>(nullptr));
+    return plotted;
+}
+
+void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits)
+{
+    mpz_t significand;
+    mpz_init(significand);
+    mpz_import(significand, 1, -1, sizeof bits.significand, 0, 0, &bits.significand);
+    mpfr_set_z_2exp(value, significand, bits.exponent, MPFR_RNDN);
+    mpz_clear(significand);
+}
+
 ExtendedBits MpfrReadDecimal(const std::string& text, mpfr_prec_t precision)
 {
     const CFormatScope format(precision);
@@ -261,6 +297,22 @@ ExtendedBits CMpfrView::SampleParameter(long j) const
     const ExtendedBits bits = BitsOf(r);
     mpfr_clear(r);
     return bits;
+}
+
+int CMpfrView::Row(const ExtendedBits& state) const
+{
+    const CFormatScope format(precision_);
+    mpfr_t x, row;
+    mpfr_inits2(precision_, x, row, static_cast<mpfr_ptr>(nullptr));
+    MpfrSetBits(x, state);
+    int result = -1;
+    if (mpfr_greaterequal_p(x, x0_) && mpfr_lessequal_p(x, x1_)) {
+        Round(row, mpfr_sub(row, x1_, x, MPFR_RNDN));
+        Round(row, mpfr_mul(row, row, scale_, MPFR_RNDN));
+        result = static_cast<int>(mpfr_get_si(row, MPFR_RNDZ));
+    }
+    mpfr_clears(x, row, static_cast<mpfr_ptr>(nullptr));
+    return result;
 }
 
 void CMpfrView::CountColumns(std::vector<std::uint32_t>& counts, int firstColumn, int stride,

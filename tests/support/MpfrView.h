@@ -62,6 +62,9 @@ public:
 
     long SampleCount() const { return sampleCount_; }
 
+    // The row a state of this value is counted on, or -1 where the view does not count it.
+    int Row(const ExtendedBits& state) const;
+
 private:
     MpfrViewInputs inputs_;
     mpfr_prec_t precision_;
@@ -78,6 +81,15 @@ private:
     void CountColumns(std::vector<std::uint32_t>& counts, int firstColumn, int stride,
                       std::string& fault) const;
 };
+
+// The orbit of r from x = 0.5 as the view defines it, in the format of the given precision, 64 or
+// 53: the states after steps, steps + 1, ..., steps + states - 1 steps. Throws
+// std::invalid_argument for r outside (0, 4], a count below 1 or another precision.
+std::vector<ExtendedBits> MpfrPlottedStates(const ExtendedBits& r, long steps, int states,
+                                            mpfr_prec_t precision = 64);
+
+// Sets value to exactly significand * 2^exponent; its precision must hold the 64 bits.
+void MpfrSetBits(mpfr_ptr value, const ExtendedBits& bits);
 
 // A plain decimal text (digits with at most one point, then an optional exponent such as e-5; no
 // sign, no spaces) read as the nearest value of the format of the given precision, 64 or 53, as
