@@ -23,14 +23,33 @@ XvfbDisplay::XvfbDisplay(TitleMatch title, bool windowManager) : title_(std::mov
     LaunchOptions options;
     Prepare(options);
     windowManager_ = std::make_unique<ChildProcess>(FindOnPath("openbox"), options);
-    // Openbox is ready to manage windows once it has named itself on the root window.
+    // Openbox names itself on the root window early in its start, and a request to map a window
+    // that comes before its start is over is lost: the window, a program's too, stays unmapped,
+    // and SDL2 waits for it for ever. So a window of the display's own is mapped, again every half
+    // second, until openbox frames it, and then destroyed.
     const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
-    while (!display_->HasWindowManager()) {
-        if (windowManager_->HasEnded() || std::chrono::steady_clock::now() >= deadline) {
-            throw std::runtime_error("openbox did not start: " + windowManager_->StandardError());
+    const auto wait = [&](const auto& done) {
+        while (!done()) {
+            if (windowManager_->HasEnded() || std::chrono::steady_clock::now() >= deadline) {
+                throw std::runtime_error("openbox did not start: " + windowManager_->StandardError());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    };
+    wait([this] { return display_->HasWindowManager(); });
+    const XWindowId probe = display_->MapNewWindow();
+    int looks = 0;
+    wait([this, probe, &looks] {
+        const std::vector<XWindowId> framed = display_->ReparentedFromRoot();
+        if (std::find(framed.begin(), framed.end(), probe) != framed.end()) {
+            return true;
+        }
+        if (++looks % 25 == 0) {
+            display_->MapWindow(probe);
+        }
+        return false;
+    });
+    display_->DestroyWindow(probe);
 }
 
 void XvfbDisplay::Prepare(LaunchOptions& options) const

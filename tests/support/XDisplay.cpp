@@ -91,6 +91,25 @@ std::vector<XWindowId> XDisplay::ReparentedFromRoot() const
     return windows;
 }
 
+XWindowId XDisplay::MapNewWindow() const
+{
+    const Window window = XCreateSimpleWindow(display_, Root(), 0, 0, 16, 16, 0, 0, 0);
+    MapWindow(window);
+    return window;
+}
+
+void XDisplay::MapWindow(XWindowId window) const
+{
+    XMapWindow(display_, window);
+    XSync(display_, False);
+}
+
+void XDisplay::DestroyWindow(XWindowId window) const
+{
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
 void XDisplay::TrapErrors() const
 {
     XSync(display_, False);

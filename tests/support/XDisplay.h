@@ -48,6 +48,10 @@ public:
     // manager moves each window it frames.
     void ListenToRoot() const;
     std::vector<XWindowId> ReparentedFromRoot() const;
+    // A small window of this connection's own, mapped on the root, and its end.
+    XWindowId MapNewWindow() const;
+    void MapWindow(XWindowId window) const;
+    void DestroyWindow(XWindowId window) const;
 
     // Starts collecting protocol errors; ErrorsSince waits for the server to answer everything
     // sent so far and says whether any of it failed.
