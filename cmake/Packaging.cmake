@@ -3,11 +3,16 @@ if(EMSCRIPTEN)
   # The page is its folder, build/web; a static host serves it as it is.
 elseif(WIN32)
   # A folder that runs as it is: vantrel.exe with SDL2.dll beside it, vantrel-explore.exe (libpng
-  # and zlib linked in, so it needs no DLL), and the licence that a release carries, named so that
-  # Windows opens it as text. `cpack -G ZIP` in the build directory packs it.
+  # and zlib linked in, so it needs no DLL) with the font its window's text is drawn in, the
+  # licence that a release carries, and the notices of what it carries from others, named so that
+  # Windows opens them as text. `cpack -G ZIP` in the build directory packs it.
   install(TARGETS ${VANTREL_PROGRAMS} RUNTIME DESTINATION .)
   install(FILES $<TARGET_RUNTIME_DLLS:vantrel> DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  if(TARGET vantrel-explore)
+    install(FILES ${VANTREL_DESKTOP_FONT} DESTINATION .)
+    install(FILES data/THIRD-PARTY DESTINATION . RENAME THIRD-PARTY.txt)
+  endif()
   set(CPACK_PACKAGE_FILE_NAME "vantrel-${PROJECT_VERSION}-windows-x86_64")
   set(CPACK_GENERATOR ZIP)
   include(CPack)
@@ -49,6 +54,12 @@ else()
   string(STRIP "${license_text}" license_text)
   string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
   string(REPLACE "\n" "\n " license_text "${license_text}")
+  # The rasteriser's licence text as the notices of the Windows folder quote it from its header.
+  file(READ data/THIRD-PARTY stb_text)
+  string(FIND "${stb_text}" "This software is available under 2 licenses" stb_start)
+  string(SUBSTRING "${stb_text}" ${stb_start} -1 stb_text)
+  string(STRIP "${stb_text}" stb_text)
+  string(REPLACE "\n" "\n " stb_text "${stb_text}")
   file(WRITE ${VANTREL_PACKAGE_FILES}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: Vantrel\n"
@@ -56,8 +67,16 @@ else()
     "Files: *\n"
     "Copyright: 2026 The Vantrel developers\n"
     "License: Expat\n"
-    " ${license_text}\n")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+    " ${license_text}\n"
+    "\n"
+    "Files: stb_truetype.h\n"
+    "Copyright: 2017 Sean Barrett\n"
+    "License: public-domain or Expat\n"
+    " ${stb_text}\n"
+    "Comment: vantrel-explore has stb_truetype compiled in from Debian's libstb-dev.\n"
+    " It draws its window's text in DejaVu Sans from fonts-dejavu-core, which is\n"
+    " not part of this package.\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE data/THIRD-PARTY)
 
   install(FILES ${VANTREL_PACKAGE_FILES}/vantrel.1.gz ${VANTREL_PACKAGE_FILES}/vantrel-explore.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -67,7 +86,8 @@ else()
   # `cpack -G DEB` in the build directory makes vantrel_<version>_amd64.deb. Its Depends are what
   # dpkg-shlibdeps finds in the two programs, and what no linker sees: SDL2 opens the OpenGL
   # library when it creates the accelerated renderer, and that library needs Mesa's GLX vendor and
-  # DRI drivers; without them the program stops with the CSDL::CreateRenderer error line.
+  # DRI drivers; without them the program stops with the CSDL::CreateRenderer error line. The
+  # explorer reads DejaVu Sans from fonts-dejavu-core for its window's text.
   set(CPACK_PACKAGE_NAME vantrel)
   set(CPACK_PACKAGE_VENDOR "The Vantrel developers")
   # FIXME: the project has no mail address of its own yet; the maintainer's is a reserved example.
@@ -80,7 +100,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, fonts-dejavu-core")
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "bifurcation diagram of the logistic map\n"
     "Vantrel draws the bifurcation diagram of the logistic map x <- r*x*(1 - x) in a\n"

@@ -49,10 +49,11 @@ wait_for_lock() {
 
 # What building and starting the programs needs, on a display or on a virtual one, where the
 # headless run's capture tool checks the finished window against GNU MPFR's evaluation; the
-# explorer's command line is parsed by CLI11's headers, and xdpyinfo (x11-utils) tells whether
-# DISPLAY names a display that can be opened.
+# explorer's command line is parsed by CLI11's headers, its window's text is drawn in DejaVu Sans
+# by stb_truetype's header, and xdpyinfo (x11-utils) tells whether DISPLAY names a display that can
+# be opened.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev libpng-dev libmpfr-dev
-    libcli11-dev xvfb xauth x11-utils)
+    libcli11-dev libstb-dev fonts-dejavu-core xvfb xauth x11-utils)
 # What packing the build as a Debian package needs on top of that: CPack finds the program's
 # shared libraries with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -60,15 +61,16 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # end-to-end tests and its screenshot tool; the explorer's tests put input on sway through its
 # virtual pointer and keyboard (wayland-scanner, the Wayland client library and xkbcommon), run its
 # window on X11 under openbox, read the clipboard with xclip on X11 and wl-clipboard on Wayland,
-# and print the program's threads with gdb when a window test gives up on it.
+# and print the program's threads with gdb when a window test gives up on it. FreeType reads the
+# font's metrics that the text's tests lay glyphs out by.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
     desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap sway grim
-    libwayland-bin libwayland-dev libxkbcommon-dev xclip wl-clipboard openbox gdb)
+    libwayland-bin libwayland-dev libxkbcommon-dev xclip wl-clipboard libfreetype-dev openbox gdb)
 # What the Windows cross build and its tests under Wine need (scripts/windows.sh): the mingw-w64
 # compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, the
-# GoogleTest sources and CLI11's headers.
+# GoogleTest sources, CLI11's and stb_truetype's headers, and the font that the ZIP carries.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev m4 xz-utils googletest
-    libcli11-dev xvfb xauth)
+    libcli11-dev libstb-dev fonts-dejavu-core xvfb xauth)
 # What the aarch64 build and its tests under emulation need (scripts/aarch64.sh, with the host's
 # RUN_PACKAGES and TEST_PACKAGES for the harness): the cross compiler and qemu's user-mode
 # emulator. The arm64 libraries come from a private root, not from the host.

@@ -11,10 +11,13 @@
 #                                        default build/run/vantrel.png)
 #        scripts/run.sh explore [PNG]   (default build/run/vantrel-explore.png)
 # It builds with the run preset, in build/run: without the tests, in a directory of its own, because
-# that choice stays in a build directory's cache.
+# that choice stays in a build directory's cache. It builds on every core, or with VANTREL_JOBS jobs
+# when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
 require_packages "${RUN_PACKAGES[@]}"
 explore=false
 if [ "${1:-}" = explore ]; then
@@ -38,10 +41,10 @@ step() {
 }
 step "Configuring the build in $build_dir" configure.log cmake --preset run
 if $explore; then
-    step "Building vantrel-explore" build.log cmake --build --preset run -j "$(nproc)" \
+    step "Building vantrel-explore" build.log cmake --build --preset run -j "$jobs" \
         --target vantrel-explore
 else
-    step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$(nproc)"
+    step "Building vantrel and its capture tool" build.log cmake --build --preset run -j "$jobs"
 fi
 
 # An X display is usable when a client can open it: xdpyinfo is such a client, and the timeout keeps

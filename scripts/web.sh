@@ -12,29 +12,45 @@
 #                                licence; the explorer's explore.html, its script and its two
 #                                engines) and run its tests
 #        scripts/web.sh build    build build/web/ only
-#        scripts/web.sh serve    build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
-#                                isolated, so that the explorer renders on a pool of workers
+#        scripts/web.sh serve [PORT]
+#                                build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
+#                                isolated, so that the explorer renders on a pool of workers; on
+#                                PORT, or on a free port the system picks, which the server names
 #        scripts/web.sh bench    build it, then time the page's finished picture against 1280
 #                                bare frames in headless Chromium, and the explorer's page on the
 #                                home view, isolated and not, against its engine's render under
 #                                node and the x87 unit's natively, and print the ratios
+# It builds on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-test}
+port=0
+case "$mode" in
+    test | build | bench) [ $# -le 1 ] || mode=bad ;;
+    serve)
+        port=${2:-0}
+        [ $# -le 2 ] || mode=bad
+        if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -gt 65535 ]; then
+            echo "web.sh: the port \"$port\" is not a whole number from 0 to 65535" >&2
+            exit 2
+        fi
+        ;;
+esac
 case "$mode" in
     test | build | serve | bench) ;;
     *)
-        echo "usage: scripts/web.sh [build|serve|bench]" >&2
+        echo "usage: scripts/web.sh [build|serve [PORT]|bench]" >&2
         exit 2
         ;;
 esac
 source scripts/deps.sh
 source scripts/source_libraries.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
 # The host build gives the expected picture and the comparison of the wasm columns with MPFR.
 require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 root=$(pwd)
-jobs=$(nproc)
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 deps=$root/build/deps/wasm
 apt_dir=$root/build/deps/apt
@@ -96,7 +112,7 @@ case "$mode" in
     serve)
         # Port 0 lets the system pick a free port; the server says the address it listens on and
         # logs each request. -B keeps Python from writing bytecode into the source tree.
-        exec /usr/bin/python3 -B -u scripts/web_serve.py build/web
+        exec /usr/bin/python3 -B -u scripts/web_serve.py build/web "$port"
         ;;
     bench)
         # The explorer's render timed natively, beside the web build's under node.

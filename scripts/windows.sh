@@ -147,7 +147,7 @@ ensure_library cli11 "$(dpkg-query -W -f='${Version}' libcli11-dev)"
 # --- The program and its tests ----------------------------------------------------------------
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-for file in vantrel.exe vantrel-explore.exe SDL2.dll; do
+for file in vantrel.exe vantrel-explore.exe SDL2.dll DejaVuSans.ttf; do
     if [ ! -f "build/windows/$file" ]; then
         echo "windows.sh: the build left no build/windows/$file" >&2
         exit 1
@@ -206,16 +206,17 @@ explorer_e2e() {
 }
 explorer_e2e "$root/build/windows/vantrel-explore.exe" "$explorer_portable"
 
-# The ZIP holds vantrel.exe, vantrel-explore.exe, SDL2.dll and the licence and nothing else, and
-# the programs run from the folder they are unpacked into.
+# The ZIP holds vantrel.exe, vantrel-explore.exe, SDL2.dll, the explorer's font, the licence and
+# the notices of others' work and nothing else, and the programs run from the folder they are
+# unpacked into.
 folder=$(basename "$package" .zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$root/$package")
 contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-expected="./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/vantrel-explore.exe ./$folder/vantrel.exe "
+expected="./$folder/DejaVuSans.ttf ./$folder/LICENSE.txt ./$folder/SDL2.dll ./$folder/THIRD-PARTY.txt ./$folder/vantrel-explore.exe ./$folder/vantrel.exe "
 if [ "$contents" != "$expected" ]; then
-    echo "windows.sh: $package holds $contents instead of vantrel.exe, vantrel-explore.exe, SDL2.dll and LICENSE.txt" >&2
+    echo "windows.sh: $package holds $contents instead of vantrel.exe, vantrel-explore.exe, SDL2.dll, DejaVuSans.ttf, LICENSE.txt and THIRD-PARTY.txt" >&2
     exit 1
 fi
 e2e "$unpacked/$folder/vantrel.exe" 'On/E2EWindow.ShowsTheFinishedDiagramExactly*/X11:*E2EStartFailure*UnknownDriver*'
@@ -224,5 +225,10 @@ bash tests/explore/render_match_test.sh build/release/vantrel-explore "$unpacked
     "$unpacked/$folder/vantrel-explore.exe"
 explorer_e2e "$unpacked/$folder/vantrel-explore.exe" \
     'On/ExplorerInteraction.*/X11Openbox_WheelUpAtAPixel:On/ExplorerEnding.*/X11Openbox_CloseButton'
+# Without the font beside it the explorer still shows its window, puts the keys in the title on
+# F1 and ends cleanly.
+mkdir "$unpacked/no-font"
+cp "$unpacked/$folder/vantrel-explore.exe" "$unpacked/$folder/SDL2.dll" "$unpacked/no-font/"
+explorer_e2e "$unpacked/no-font/vantrel-explore.exe" 'On/ExplorerEnding.*/X11Openbox_CtrlQ'
 wineserver -w
 echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe, windows included, pass their tests under Wine"

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +40,14 @@ constexpr std::chrono::seconds kClipboardTimeout(30);
 // How long a picture may take to reach the screen after the title says it is done: the
 // compositor shows a buffer at its next frame.
 constexpr int kReadbacks = 10;
+
+// The key table, as the user's guide describes it: an opaque panel of grey 16 that stands 12 points
+// from the window's top-left corner, with a margin of 8 points round lines 19 points apart and
+// between columns of them.
+constexpr std::uint32_t kKeyTableGround = 0xFF101010u;
+constexpr int kKeyTableInset = 12;
+constexpr int kKeyTableMargin = 8;
+constexpr int kKeyTablePitch = 19;
 
 // The tests' constant tables are made before main, where GoogleTest reads them; nothing could
 // catch what their construction threw there.
@@ -68,7 +77,7 @@ std::string ExplorerPath()
 class Explorer {
 public:
     explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "")
-        : run_(ExplorerPath(), kExplorerTitle, kind,
+        : scale_(OutputScale(kind)), run_(ExplorerPath(), kExplorerTitle, kind,
                {"--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
                workingDirectory)
     {
@@ -91,10 +100,12 @@ public:
         }
         Move(kWidth / 2, kHeight / 2);
         // A compositor hands a new keyboard's keymap to the window with its first key, and keys
-        // before the window has it are lost: F1, again until the help shows in the title, tells
-        // when keys arrive.
+        // before the window has it are lost: F1, again until the key table shows (or, where the
+        // explorer has no font, the keys show in the title), tells when keys arrive. Escape, again
+        // until the table is gone, leaves the picture alone.
         const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
-        for (int tap = 0; window_->Title().value_or("").find("wheel zoom") == std::string::npos;
+        for (int tap = 0; !KeyTableShown() &&
+                          window_->Title().value_or("").find("wheel zoom") == std::string::npos;
              ++tap) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 return ::testing::AssertionFailure() << "F1 showed no help\n" << run_.Describe();
@@ -104,7 +115,35 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        for (int tap = 0; KeyTableShown(); ++tap) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return ::testing::AssertionFailure() << "Escape left the key table\n" << run_.Describe();
+            }
+            if (tap % 25 == 0) {
+                Tap("Escape");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return ::testing::AssertionSuccess();
+    }
+
+    // Whether the key table's ground fills a block in its top margin, in the screen's pixels.
+    bool KeyTableShown() const
+    {
+        const std::optional<Picture> shown = window_->ReadPixels();
+        const int from = scale_ * (kKeyTableInset + 2);
+        const int to = scale_ * (kKeyTableInset + kKeyTableMargin - 2);
+        if (!shown || shown->width < to || shown->height < to) {
+            return false;
+        }
+        for (int y = from; y < to; ++y) {
+            for (int x = from; x < to; ++x) {
+                if (shown->At(x, y) != kKeyTableGround) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // Positions in the window's pixels.
@@ -240,6 +279,7 @@ public:
     }
 
 private:
+    int scale_;
     ProgramOnDisplay run_;
     const ShownWindow* window_ = nullptr;
     std::unique_ptr<UserInput> input_;
@@ -364,9 +404,20 @@ const Interaction kInteractions[] = {
     {"PasteOpensTheView",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=3.6:3.7&x=0.4:0.6&n=500"); e.Tap("v", "Control_L"); },
      [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }},
+    // Nothing lands near x = 0.4993 at r = 3.15, whose cycle is at 0.53 and 0.78: the finished
+    // picture is black, and the title says why and which key raises M.
+    {"AnEmptyPictureSaysSo",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=3.1506:3.1507&x=0.4993:0.4994"); e.Tap("v", "Control_L"); },
+     [](const CView&) { return ViewOf("r=3.1506:3.1507&x=0.4993:0.4994"); },
+     "no plotted state lands in the view: . raises M"},
     {"PastingABadTextChangesNothing",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=5:6"); e.Tap("v", "Control_L"); },
      [](const CView& v) { return v; }, "the clipboard holds no view: r: 5 is outside"},
+    // A terminal's escape sequence and control characters reach the title as visible escapes.
+    {"PastingControlCharactersShowsThemEscaped",
+     [](Explorer& e) { e.Run().Display().SetClipboard("r=\x1b]0;owned\x07" "3:4\x7f"); e.Tap("v", "Control_L"); },
+     [](const CView& v) { return v; },
+     "the clipboard holds no view: r: \"\\x1b]0;owned\\x073\" is not a decimal number"},
 };
 
 class ExplorerInteraction
@@ -430,6 +481,7 @@ INSTANTIATE_TEST_SUITE_P(OnHighDensity, ExplorerInteraction,
                          DisplayAndCaseName);
 
 class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
+class ExplorerWindowKeyTable : public ::testing::TestWithParam<DisplayKind> {};
 
 // Whether the window manager, when the program runs under one, has framed only the one window
 // that the test sees: a program that shows a window and then another in its place has a window
@@ -459,18 +511,14 @@ class ExplorerWindow : public ::testing::TestWithParam<DisplayKind> {};
 }
 
 // The title says the view in the characters it is written in, as the window manager or the
-// compositor shows it: the dashes, ellipses and dots are UTF-8 and named so. The program shows one
-// window, from the start to the end, and keeps it when the picture is resized.
-TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheViewAndTheHelp)
+// compositor shows it: the dashes, ellipses, dots and times signs are UTF-8 and named so. The
+// program shows one window, from the start to the end, and keeps it when the picture is resized.
+TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheView)
 {
     Explorer explorer(GetParam());
     ASSERT_TRUE(explorer.Start());
     const std::string title = explorer.Window().Title().value_or("");
     EXPECT_EQ(title.rfind("Vantrel Explorer — r 3.4 … 3.9 · x 0.2 … 0.9 · ×", 0), 0u) << title;
-    EXPECT_NE(title.find(" · wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan "
-                         "· + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · "),
-              std::string::npos)
-        << title;
 
     EXPECT_TRUE(ShowsOneWindow(explorer));
     ASSERT_TRUE(explorer.Resize(320, 240));
@@ -585,6 +633,27 @@ TEST_P(ExplorerWindow, AFloodOfWheelTurnsAddsUpWithFlatMemory)
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// A render that takes more than a moment says in the title how far it has come and how long it
+// has left, and the window still ends at once.
+TEST_P(ExplorerWindow, ALongRenderSaysHowFarItHasComeInTheTitle)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    explorer.Run().Display().SetClipboard("r=3.6:4&n=100000000");
+    explorer.Tap("v", "Control_L");
+    const std::regex progress(" · rendering [0-9]+ % · about [0-9]+ (s|min [0-9]+ s|min|h [0-9]+ min) left");
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    std::string title;
+    while (!std::regex_search(title, progress) && std::chrono::steady_clock::now() < deadline) {
+        title = explorer.Window().Title().value_or("");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(std::regex_search(title, progress)) << title << "\n" << explorer.Run().Describe();
+    EXPECT_NE(title.find("N 100000000"), std::string::npos) << title;
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
 INSTANTIATE_TEST_SUITE_P(On, ExplorerWindow, ::testing::Values(DisplayKind::kX11Openbox, DisplayKind::kWayland),
                          [](const ::testing::TestParamInfo<DisplayKind>& info) {
                              return std::string(NameOf(info.param));
@@ -680,6 +749,133 @@ TEST(ExplorerStress, RestartedRendersOnTwoBusyProcessorsAllFinishInTheOneWindow)
     }
     RecordProperty("rounds", rounds);
 }
+
+// Where the key table lies in a readback: the rectangle of its ground from the inset corner, as
+// far as its top margin's row and its left margin's column go.
+WindowArea KeyTableArea(const Picture& shown, int scale)
+{
+    WindowArea area;
+    area.x = area.y = scale * kKeyTableInset;
+    int right = area.x;
+    while (right < shown.width && shown.At(right, area.y) == kKeyTableGround) {
+        ++right;
+    }
+    int bottom = area.y;
+    while (bottom < shown.height && shown.At(area.x, bottom) == kKeyTableGround) {
+        ++bottom;
+    }
+    area.width = right - area.x;
+    area.height = bottom - area.y;
+    return area;
+}
+
+// F1 lays the key table over the picture and leaves every other pixel as it was; Escape, or F1
+// again, takes it away and the picture is whole again.
+TEST_P(ExplorerWindowKeyTable, F1ShowsItOverThePictureAndEscapeOrF1HidesIt)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    ASSERT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale));
+    std::string chunk;
+    const Picture picture = HeadlessRender(kStartView, scale * kWidth, scale * kHeight, chunk);
+
+    // Keys go to the window, which has the focus, with the pointer at a corner that the table
+    // leaves free, as a compositor sends them where the pointer is. The pointer then waits
+    // outside for the readback.
+    const auto tableShown = [&explorer] {
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (!explorer.KeyTableShown() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return explorer.KeyTableShown();
+    };
+    explorer.Move(kWidth - 4, kHeight - 4);
+    explorer.Tap("F1");
+    explorer.ParkPointer();
+    ASSERT_TRUE(tableShown()) << explorer.Run().Describe();
+    const std::optional<Picture> shown = explorer.Window().ReadPixels();
+    ASSERT_TRUE(shown);
+    const WindowArea table = KeyTableArea(*shown, scale);
+    EXPECT_GT(table.width, 10 * scale * kKeyTableMargin) << SaveReadback(*shown);
+    ASSERT_LE(table.x + table.width, shown->width);
+    ASSERT_LE(table.y + table.height, shown->height);
+
+    long outsideChanged = 0;
+    long insideChanged = 0;
+    int brightest = 0;
+    // The runs of rows of the table's text area that hold ink: each is one line of the table.
+    int lines = 0;
+    bool lastRowInked = false;
+    for (int y = 0; y < shown->height; ++y) {
+        bool rowInked = false;
+        for (int x = 0; x < shown->width; ++x) {
+            const std::uint32_t word = shown->At(x, y);
+            const bool inside = x >= table.x && x < table.x + table.width && y >= table.y &&
+                                y < table.y + table.height;
+            if (!inside) {
+                outsideChanged += word != picture.At(x, y) ? 1 : 0;
+                continue;
+            }
+            insideChanged += word != picture.At(x, y) ? 1 : 0;
+            const int red = static_cast<int>(word >> 16 & 0xFF);
+            EXPECT_TRUE(red == static_cast<int>(word >> 8 & 0xFF) && red == static_cast<int>(word & 0xFF))
+                << "the table's pixel at " << x << ", " << y << " is not grey";
+            const int margin = scale * kKeyTableMargin;
+            const bool inMargin = x < table.x + margin || x >= table.x + table.width - margin ||
+                                  y < table.y + margin || y >= table.y + table.height - margin;
+            if (inMargin) {
+                EXPECT_EQ(word, kKeyTableGround) << "at " << x << ", " << y;
+            } else if (word != kKeyTableGround) {
+                rowInked = true;
+                brightest = std::max(brightest, red);
+            }
+        }
+        lines += rowInked && !lastRowInked ? 1 : 0;
+        lastRowInked = rowInked;
+    }
+    EXPECT_EQ(outsideChanged, 0) << SaveReadback(*shown);
+    EXPECT_GT(insideChanged, table.width * table.height / 2);
+    EXPECT_GT(brightest, 200);
+    // The panel is its lines' pitch and its margins tall, at the screen's density, its lines in
+    // as many columns as the window's height needs.
+    EXPECT_GE(lines, 5);
+    EXPECT_LE(table.y + table.height, shown->height - scale * kKeyTableInset);
+    EXPECT_EQ(table.height, scale * (kKeyTableMargin * 2 + kKeyTablePitch * lines));
+
+    const auto pictureWhole = [&explorer, &picture] {
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::optional<Picture> now;
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            now = explorer.Window().ReadPixels();
+        } while ((!now || !ComparePictures(picture, *now).Equal()) &&
+                 std::chrono::steady_clock::now() < deadline);
+        return now && ComparePictures(picture, *now).Equal();
+    };
+    for (const char* hide : {"Escape", "F1"}) {
+        SCOPED_TRACE(hide);
+        explorer.Move(kWidth - 4, kHeight - 4);
+        explorer.Tap(hide);
+        explorer.ParkPointer();
+        EXPECT_TRUE(pictureWhole()) << explorer.Run().Describe();
+        explorer.Move(kWidth - 4, kHeight - 4);
+        explorer.Tap("F1");
+        explorer.ParkPointer();
+        ASSERT_TRUE(tableShown()) << explorer.Run().Describe();
+    }
+    explorer.Move(kWidth - 4, kHeight - 4);
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ExplorerWindowKeyTable,
+                         ::testing::Values(DisplayKind::kX11Openbox, DisplayKind::kWayland,
+                                           DisplayKind::kWaylandScale2),
+                         [](const ::testing::TestParamInfo<DisplayKind>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 struct Ending {
     const char* name;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Packs the build tree with CPack into a Debian package and checks it as Debian's tools and a
 # desktop see it: exactly the two programs, vantrel and vantrel-explore, and their data files and
-# nothing of the tests, stripped programs, Depends that name SDL2, libpng and the OpenGL driver, a
-# changelog and metadata that agree with the version, icons of the size their folder names, the
-# licence text of LICENSE, no lintian error, and metadata and menu entries that their validators
-# accept without a remark.
+# nothing of the tests, stripped programs, Depends that name SDL2, libpng, the OpenGL driver and
+# the font of the explorer's text, a changelog and metadata that agree with the version, icons of
+# the size their folder names, the licence text of LICENSE, no lintian error, and metadata and menu
+# entries that their validators accept without a remark.
 #
 # usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -73,7 +73,8 @@ description=$(field Description)
 grep -q 'vantrel-explore' <<<"$description" || fail "the Description does not name vantrel-explore"
 # Each Depends entry is one package name with an optional version, so names are compared whole.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6 libgl1 libglx-mesa0 libgl1-mesa-dri; do
+for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6 libgl1 libglx-mesa0 libgl1-mesa-dri \
+    fonts-dejavu-core; do
     grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
 done
 
@@ -93,15 +94,22 @@ for program in "${programs[@]}"; do
 done
 disagreement=$(version_disagreement "$version" "$work/changelog" "${metainfos[@]}") || fail "$disagreement"
 
-# The copyright file's licence text, its lines unindented and its lone dots made empty again,
-# is the permission and warranty text of LICENSE.
+# The copyright file's licence text for the program's own files, its lines unindented and its
+# lone dots made empty again, is the permission and warranty text of LICENSE; the paragraph after
+# it credits the rasteriser compiled into the explorer with the licence text its header carries.
 copyright=$root/usr/share/doc/vantrel/copyright
 head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in the machine-readable format"
 grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
-packaged_licence=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+packaged_licence=$(sed -n '/^License: Expat$/,/^$/p' "$copyright" | sed '1d; /^$/d' | sed 's/^ //; s/^\.$//')
 licence=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")
 [ "$packaged_licence" = "$licence" ] || fail "the copyright file's licence text differs from LICENSE"
+stb_licence=$(sed -n '/^Files: stb_truetype.h$/,/^Comment:/p' "$copyright" | sed -n '/^License:/,$p' |
+    sed '1d; $d; s/^ //')
+header_licence=$(sed -n '/^This software is available under 2 licenses/,/^\*\//p' \
+    /usr/include/stb/stb_truetype.h | sed '$d')
+[ "$stb_licence" = "$header_licence" ] ||
+    fail "the copyright file's stb_truetype licence differs from the one in its header"
 
 # Each menu entry starts its program and names its icon, and each icon is a PNG of the size its
 # folder names: width and height are the big-endian words at bytes 16 and 20.

@@ -72,9 +72,14 @@ check_zip() {
         fail "$zip's $program is $(file -b "$unpacked/$folder/$program")"
 }
 
-# The Windows ZIP: the two programs, SDL2 and the licence.
-check_zip "$zip" vantrel.exe 'PE32+ executable (console) x86-64' LICENSE.txt SDL2.dll \
-    vantrel-explore.exe vantrel.exe
+# The Windows ZIP: the two programs, SDL2, the explorer's font as Debian ships it, the licence
+# and the notices of the font's and its rasteriser's authors.
+check_zip "$zip" vantrel.exe 'PE32+ executable (console) x86-64' DejaVuSans.ttf LICENSE.txt \
+    SDL2.dll THIRD-PARTY.txt vantrel-explore.exe vantrel.exe
+cmp -s /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/${zip%.zip}/${zip%.zip}/DejaVuSans.ttf" ||
+    fail "$zip's DejaVuSans.ttf is not fonts-dejavu-core's"
+cmp -s data/THIRD-PARTY "$work/${zip%.zip}/${zip%.zip}/THIRD-PARTY.txt" ||
+    fail "$zip's THIRD-PARTY.txt differs from data/THIRD-PARTY"
 # The web ZIP: the page, its module, its icon and the licence, and the explorer's page with its
 # script and its two engines, which any static host serves.
 check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-engine-threads.js \

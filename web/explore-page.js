@@ -6,7 +6,10 @@
 
 (function () {
   const canvas = document.getElementById('picture');
+  const stage = document.getElementById('stage');
   const bar = document.getElementById('bar');
+  const menu = document.getElementById('menu');
+  const capLine = document.getElementById('cap');
   const readout = document.getElementById('readout');
   const noteLine = document.getElementById('note');
   const boxFrame = document.getElementById('box');
@@ -27,11 +30,18 @@
   // made the one-thread page's render some 7 % longer in headless Chromium
   // (docs/performance.md).
   const PROGRESS_MS = 30;
+  // The readout says how far a render in progress has come, anew at most this often.
+  const READOUT_MS = 250;
   // One notch of a wheel, as browsers count it in pixels, lines or pages.
   const PIXELS_PER_NOTCH = 100;
   const LINES_PER_NOTCH = 3;
   // A preview blown up past any use, after a deep zoom, is left out.
   const FAR = 1e7;
+  // The most pixels the canvas's drawing buffer has, a 4K screen's: each pixel costs the page
+  // some 30 bytes (the counts, the picture, its copies and the canvases), so that a display of a
+  // high pixel ratio cannot make it hold gigabytes. Beyond it the picture keeps the canvas's
+  // shape at fewer pixels, and the browser scales it to the display's.
+  const MOST_PIXELS = 3840 * 2160;
   const HELP = 'wheel zoom (Shift r, Alt x) · drag pan · Shift+drag or right drag box · two ' +
     'fingers pinch · arrows pan · + - zoom · Home/0 home · Backspace Alt+← back · Alt+→ forward · ' +
     'D style · P palette · [ ] N · , . M · Ctrl+C Ctrl+V view text · S save';
@@ -55,6 +65,7 @@
       return;
     }
     canvas.style.display = 'none';
+    stage.hidden = true;
     bar.hidden = true;
     noteLine.textContent = '';
     output.textContent = 'Vantrel Explorer could not start: ' + text;
@@ -79,6 +90,7 @@
   // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
   let columnsWaiting = false;
   let drawnAt = -Infinity;
+  let readoutAt = -Infinity;
 
   function say(text) {
     pageNote = text;
@@ -89,10 +101,14 @@
   // --- The engine ----------------------------------------------------------------------------
   function bind(module) {
     const call = (name, returns, types) => (...args) => module.ccall(name, returns, types, args);
+    // A text with its length in UTF-8 bytes, so that a NUL in it reaches the engine, which
+    // refuses it, instead of ending the text there.
+    const withLength = name => text =>
+      module.ccall(name, 'number', ['string', 'number'], [text, module.lengthBytesUTF8(text)]);
     return {
       start: call('vantrel_page_start', 'number', ['number', 'number', 'number']),
-      open: call('vantrel_page_open', 'number', ['string']),
-      paste: call('vantrel_page_paste', 'number', ['string']),
+      open: withLength('vantrel_page_open'),
+      paste: withLength('vantrel_page_paste'),
       palettes: call('vantrel_page_palettes', 'string', []),
       resize: call('vantrel_page_resize', null, ['number', 'number']),
       wheel: call('vantrel_page_wheel', null, ['number', 'number', 'number', 'number']),
@@ -146,9 +162,10 @@
   document.body.appendChild(script);
 
   function start() {
-    const [width, height] = canvasSize();
+    const [width, height, display] = canvasSize();
     canvas.width = width;
     canvas.height = height;
+    sayCap(display);
     state.isolated = threaded;
     state.threads = engine.start(width, height, threaded ? 1 : 0);
     for (const name of engine.palettes().split(' ').filter(Boolean)) {
@@ -174,10 +191,12 @@
   }
 
   // Opens the view the URL's fragment names; a bad one shows the home view with the engine's
-  // note, and the fragment stays as it is, for the user to see and mend.
+  // note, which quotes what was wrong, and the address then names the view shown.
   function openFragment() {
+    if (!engine.open(fragment())) {
+      history.replaceState(null, '', '#' + engine.viewText());
+    }
     lastHash = location.hash;
-    engine.open(fragment());
     showBar();
     update();
   }
@@ -206,11 +225,29 @@
   }
 
   // --- Drawing -------------------------------------------------------------------------------
-  // The canvas's drawing buffer: a pixel for each of the display's under it.
+  // The canvas's drawing buffer: a pixel for each of the display's under it, up to MOST_PIXELS,
+  // and beyond them the same shape scaled down; then also the display's pixels, which it stands
+  // for.
   function canvasSize() {
     const ratio = window.devicePixelRatio || 1;
     const rect = canvas.getBoundingClientRect();
-    return [Math.max(1, Math.round(rect.width * ratio)), Math.max(1, Math.round(rect.height * ratio))];
+    const width = Math.max(1, Math.round(rect.width * ratio));
+    const height = Math.max(1, Math.round(rect.height * ratio));
+    if (width * height <= MOST_PIXELS) {
+      return [width, height, null];
+    }
+    const scale = Math.sqrt(MOST_PIXELS / (width * height));
+    return [Math.max(1, Math.floor(width * scale)), Math.max(1, Math.floor(height * scale)),
+            [width, height]];
+  }
+
+  // The line that says the picture has fewer pixels than the display under it, while it has.
+  function sayCap(display) {
+    capLine.textContent = display
+      ? 'the picture is ' + canvas.width + ' × ' + canvas.height + ' pixels, scaled to the ' +
+        'display\'s ' + display[0] + ' × ' + display[1] + ': the page holds at most ' +
+        (MOST_PIXELS / 1e6).toFixed(1) + ' megapixels'
+      : '';
   }
 
   function takeSnapshot() {
@@ -220,7 +257,7 @@
   }
 
   function followSize() {
-    const [width, height] = canvasSize();
+    const [width, height, display] = canvasSize();
     if (width === canvas.width && height === canvas.height) {
       return;
     }
@@ -229,6 +266,7 @@
     snapshotTaken = true;
     canvas.width = width;
     canvas.height = height;
+    sayCap(display);
     context.imageSmoothingEnabled = false;
     engine.resize(width, height);
   }
@@ -327,6 +365,10 @@
       if (finished) {
         state.finishedAt = performance.now();
       }
+    }
+    if (!finished && now - readoutAt >= READOUT_MS) {
+      readout.textContent = engine.readout();
+      readoutAt = now;
     }
     if (finished !== state.finished) {
       state.finished = finished;
@@ -630,6 +672,12 @@
         }
       });
     }
+    // On a tall screen the controls fold into the bar's menu, which opens beside the readout and
+    // pushes the picture down rather than cover it.
+    menu.addEventListener('click', () => {
+      const open = bar.classList.toggle('open');
+      menu.setAttribute('aria-expanded', String(open));
+    });
     const buttons = {
       home: () => engine.command('home'),
       back: () => history.back(),

@@ -54,7 +54,8 @@ QUICK = 'n=1&m=1'
 # render's time, then the finished picture's.
 ENGINE_ALONE = """
 const engine = (name, type, value) => window.Module.ccall(name, 'number', [type], [value]);
-engine('vantrel_page_open', 'string', arguments[0]);
+window.Module.ccall('vantrel_page_open', 'number', ['string', 'number'],
+                    [arguments[0], window.Module.lengthBytesUTF8(arguments[0])]);
 engine('vantrel_page_frame', 'number', 0);
 const started = performance.now();
 while (engine('vantrel_page_compute', 'number', 1000)) {

@@ -5,7 +5,9 @@
 #include "view/ViewArithmetic.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -68,12 +70,23 @@ struct CRenderer::CJob {
     }
 };
 
-CRenderer::CRenderer(int workers) : workers_(std::max(0, workers))
+CRenderer::CRenderer(int workers)
 {
-    threads_.reserve(static_cast<std::size_t>(workers_));
-    for (int i = 0; i < workers_; ++i) {
-        threads_.emplace_back([this] { Work(); });
+    // A thread that cannot be made, for want of a process slot, a stack or the memory of its
+    // state, ends the pool where it is: throwing on from here would destroy the threads already
+    // made while they run, and the condition variables while they wait on them, which aborts or
+    // hangs the process.
+    threads_.reserve(static_cast<std::size_t>(std::max(0, workers)));
+    for (int i = 0; i < workers; ++i) {
+        try {
+            threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
     }
+    workers_ = static_cast<int>(threads_.size());
 }
 
 CRenderer::~CRenderer()
@@ -106,6 +119,8 @@ void CRenderer::Start(const CView& view)
         job_ = std::make_shared<const CJob>(view, generation);
         nextItem_ = 0;
         itemsDone_ = 0;
+        columnsDone_ = 0;
+        startedAt_ = std::chrono::steady_clock::now();
         finishedColumns_.clear();
         view_ = view;
         counts_.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height),
@@ -184,6 +199,12 @@ std::vector<int> CRenderer::TakeFinishedColumns()
     return columns;
 }
 
+CRenderer::CProgress CRenderer::Progress() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return {columnsDone_, view_.width, startedAt_};
+}
+
 void CRenderer::Work()
 {
     // The x87 unit's precision control is per thread, and a new thread may start at 53 bits.
@@ -246,6 +267,7 @@ bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::vector<std:
     for (int column = firstColumn; column < firstColumn + columns; ++column) {
         finishedColumns_.push_back(column);
     }
+    columnsDone_ += columns;
     if (++itemsDone_ == job->order.size()) {
         finishedAt_ = std::chrono::steady_clock::now();
         finished_.notify_all();

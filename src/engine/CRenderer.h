@@ -19,7 +19,16 @@
 // columns itself, in Run, as long as it can spare the time.
 class CRenderer {
 public:
-    // workers threads compute the columns; with 0 only Run and Wait do.
+    // How far the render started last has come: its columns finished of all, and when it started.
+    struct CProgress {
+        long done = 0;
+        long total = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+
+    // workers threads compute the columns; with 0 only Run and Wait do. Where the system lets
+    // fewer threads be made, as under a limit of processes or of address space, the renderer
+    // works with those it could make, and with none the calling thread computes in Wait.
     explicit CRenderer(int workers);
     ~CRenderer();
     CRenderer(const CRenderer&) = delete;
@@ -48,6 +57,10 @@ public:
     std::optional<std::chrono::steady_clock::time_point> FinishedAt() const;
     // The columns finished since the last call, in the order they finished.
     std::vector<int> TakeFinishedColumns();
+    // The part of the render started last that is done; any thread may ask.
+    CProgress Progress() const;
+    // The worker threads there are: those asked for, or fewer where no more could be made.
+    int Workers() const { return workers_; }
 
     // The view started last.
     const CView& View() const { return view_; }
@@ -59,7 +72,7 @@ public:
 private:
     struct CJob;
 
-    const int workers_;
+    int workers_ = 0;
     std::vector<std::thread> threads_;
 
     mutable std::mutex mutex_;
@@ -71,6 +84,8 @@ private:
     std::shared_ptr<const CJob> job_;
     std::size_t nextItem_ = 0;
     std::size_t itemsDone_ = 0;
+    long columnsDone_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
     std::vector<int> finishedColumns_;
     std::chrono::steady_clock::time_point finishedAt_;
 

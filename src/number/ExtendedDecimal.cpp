@@ -173,6 +173,36 @@ CDigits Rounded(const CDigits& exact, std::size_t count)
     return rounded;
 }
 
+// The value's exact decimal: significand * 2^e is an integer for e >= 0, and
+// significand * 5^-e / 10^-e otherwise. The integer, and the power of ten of its last digit.
+CBigNatural ExactNatural(const CExtendedParts& value, long& exponent)
+{
+    CBigNatural exact(value.significand);
+    exponent = 0;
+    if (value.exponent >= 0) {
+        exact.ShiftLeft(value.exponent);
+    } else {
+        for (int i = 0; i < -value.exponent; ++i) {
+            exact.MultiplyAdd(5, 0);
+        }
+        exponent = value.exponent;
+    }
+    return exact;
+}
+
+CDigits ExactDigits(const CExtendedParts& value)
+{
+    CDigits exact;
+    const CBigNatural natural = ExactNatural(value, exact.exponent);
+    exact.digits = natural.Decimal();
+    // Trailing zeros say nothing, and plain notation would show them.
+    while (exact.digits.size() > 1 && exact.digits.back() == '0') {
+        exact.digits.pop_back();
+        ++exact.exponent;
+    }
+    return exact;
+}
+
 // Plain notation where it is short, as "0.000125" or "3.5", and otherwise "1.25e-20".
 std::string Text(const CDigits& number)
 {
@@ -196,25 +226,10 @@ std::string Text(const CDigits& number)
     return "0." + std::string(static_cast<std::size_t>(-leading - 1), '0') + number.digits;
 }
 
-// The value's exact decimal, for a nonzero value: significand * 2^e is an integer for e >= 0, and
-// significand * 5^-e / 10^-e otherwise.
-CDigits ExactDigits(const CExtendedParts& value)
-{
-    CDigits exact;
-    if (value.exponent >= 0) {
-        CBigNatural whole(value.significand);
-        whole.ShiftLeft(value.exponent);
-        exact.digits = whole.Decimal();
-    } else {
-        CBigNatural scaled(value.significand);
-        for (int i = 0; i < -value.exponent; ++i) {
-            scaled.MultiplyAdd(5, 0);
-        }
-        exact.digits = scaled.Decimal();
-        exact.exponent = value.exponent;
-    }
-    return exact;
-}
+// Values between 0 and the smallest normal one would be subnormal, with fewer significant bits
+// than every other value, and the row scale of such an x range would leave the format.
+constexpr const char* kBelowNormal =
+    "is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932";
 
 }  // namespace
 
@@ -239,7 +254,7 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
         return false;
     }
     if (magnitude < kSmallestDecimalMagnitude) {
-        problem = "is too small for the 80-bit format";
+        problem = kBelowNormal;
         return false;
     }
     CBigNatural numerator = NaturalOf(scanned.digits);
@@ -251,7 +266,7 @@ bool ReadExtendedDecimal(std::string_view text, CExtendedParts& value, std::stri
     }
     const CExtendedParts nearest = NearestQuotient(numerator, denominator);
     if (nearest.exponent + 63 < kSmallestLeadingExponent) {
-        problem = "is too small for the 80-bit format";
+        problem = kBelowNormal;
         return false;
     }
     if (nearest.exponent + 63 > kLargestLeadingExponent) {
@@ -311,4 +326,49 @@ std::string WriteDecimal(const std::string& digits, long exponent)
     }
     const CDigits number{digits.substr(first), exponent};
     return Text(Rounded(number, number.digits.size()));
+}
+
+std::string WriteExtendedFixed(const CExtendedParts& value, int fraction)
+{
+    if (value.significand == 0) {
+        return "0";
+    }
+    CDigits exact = ExactDigits(value);
+    // The significant digits down to the one at 10^-fraction; leading zeros make at least one,
+    // so that a value below it rounds to 0 or to one unit there.
+    const long kept = static_cast<long>(exact.digits.size()) + exact.exponent + fraction;
+    if (kept >= static_cast<long>(exact.digits.size())) {
+        return Text(exact);
+    }
+    if (kept < 1) {
+        exact.digits.insert(0, static_cast<std::size_t>(1 - kept), '0');
+    }
+    CDigits rounded = Rounded(exact, static_cast<std::size_t>(kept < 1 ? 1 : kept));
+    const std::size_t first = rounded.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return "0";
+    }
+    rounded.digits.erase(0, first);
+    return Text(rounded);
+}
+
+long LeadingPowerOfTen(const CExtendedParts& low, const CExtendedParts& high)
+{
+    long lowExponent = 0;
+    long highExponent = 0;
+    CBigNatural a = ExactNatural(low, lowExponent);
+    CBigNatural b = ExactNatural(high, highExponent);
+    if (low.significand == 0) {
+        a = CBigNatural();
+        lowExponent = highExponent;
+    }
+    // Both on the grid of the finer last digit, then the difference exactly.
+    for (; lowExponent > highExponent; --lowExponent) {
+        a.MultiplyAdd(10, 0);
+    }
+    for (; highExponent > lowExponent; --highExponent) {
+        b.MultiplyAdd(10, 0);
+    }
+    b.Subtract(a);
+    return static_cast<long>(b.Decimal().size()) - 1 + lowExponent;
 }

@@ -30,3 +30,12 @@ std::string WriteDecimal(const std::string& digits, long exponent);
 // The value rounded to `digits` significant digits (at least 1), to nearest with ties to even,
 // in the same notation: "0.105361" for six digits of ln(10/9). Trailing zeros are left off.
 std::string WriteRoundedDecimal(const CExtendedParts& value, int digits);
+
+// The value's exact decimal rounded to `fraction` digits after the point, ties to even, without
+// trailing zeros: "3.634" for the value nearest 3.6338456 at three digits, "2.3" for the one
+// nearest 2.3 at two. Written as WriteExtendedDecimal writes its digits, plain where that is short.
+std::string WriteExtendedFixed(const CExtendedParts& value, int fraction);
+
+// The power of ten of the leading digit of high - low, exactly, for 0 <= low < high: -1 for
+// 0.128, 0 for 1.7.
+long LeadingPowerOfTen(const CExtendedParts& low, const CExtendedParts& high);

@@ -3,6 +3,7 @@
 #include "picture/CImage.h"
 #include "picture/CPalette.h"
 #include "picture/ToneMap.h"
+#include "view/QuotedText.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
@@ -18,7 +19,7 @@ namespace {
 
 CPageSession::CPageSession(int width, int height, int workers)
     : next_(HomeView(std::max(width, 1), std::max(height, 1))), renderer_(std::max(0, workers)),
-      workers_(std::max(0, workers))
+      workers_(renderer_.Workers())
 {
 }
 
@@ -29,12 +30,12 @@ bool CPageSession::OpenViewText(const std::string& text)
     std::string error;
     if (!ParseViewText(text, next_.width, next_.height, view, error)) {
         next_ = HomeView(next_.width, next_.height);
-        atLimit_ = false;
+        atLimit_ = {};
         note_ = "the link's view is not read, so this is the home view: " + error;
         return false;
     }
     next_ = view;
-    atLimit_ = LimitOf(view).Reached();
+    atLimit_ = LimitOf(view);
     note_.clear();
     return true;
 }
@@ -56,7 +57,7 @@ bool CPageSession::PasteViewText(const std::string& text)
         note_ = "the clipboard holds no view: " + error;
         return false;
     }
-    Show({view, LimitOf(view).Reached()}, false);
+    Show({view, LimitOf(view)}, false);
     return true;
 }
 
@@ -88,7 +89,7 @@ void CPageSession::Wheel(int column, int row, double notches, EZoomAxes axes)
     const double total = wheelNotches_ + notches;
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     Show(edit, true);
@@ -144,7 +145,7 @@ void CPageSession::MovePinch(int column, int row, double distance)
     const int sixteenths = static_cast<int>(std::lround(std::clamp(octaves, -64.0, 64.0) * 16));
     const CViewEdit zoomed = ZoomAbout(gestureStart_, startX_, startY_, sixteenths, EZoomAxes::Both);
     const CViewEdit moved = PanByPixels(zoomed.view, column - startX_, row - startY_);
-    Show({moved.view, zoomed.atLimit || moved.atLimit}, true);
+    Show({moved.view, EitherLimit(zoomed.atLimit, moved.atLimit)}, true);
 }
 
 void CPageSession::EndGesture()
@@ -172,7 +173,7 @@ bool CPageSession::Command(const std::string& name)
     } else if (name == "out") {
         Show(ZoomAbout(next_, middleX, middleY, -kSixteenthsPerKey, EZoomAxes::Both), false);
     } else if (name == "home") {
-        Show({Home(next_), false}, false);
+        Show({Home(next_), {}}, false);
     } else if (name == "style") {
         Show({OtherStyle(next_), atLimit_}, false);
     } else if (name == "palette") {
@@ -195,7 +196,7 @@ bool CPageSession::SetField(const std::string& name, const std::string& value)
     CViewFields fields;
     std::string error;
     if (name.find_first_of("&=") != std::string::npos || value.find('&') != std::string::npos) {
-        note_ = "not one field of a view: " + name + "=" + value;
+        note_ = "not one field of a view: " + QuotedText(name + "=" + value);
         return false;
     }
     if (!SplitViewText(name + "=" + value, field, error) ||
@@ -259,14 +260,22 @@ std::string CPageSession::ViewText() const
 
 std::string CPageSession::Readout() const
 {
-    const std::string title = WindowTitle(next_, !IsFinished(), atLimit_, "");
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!IsFinished()) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total,
+                                  std::chrono::steady_clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, "", pictureNote_);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
 }
 
 std::string CPageSession::Title() const
 {
-    return WindowTitle(next_, false, false, "");
+    return WindowTitle(next_, "", {}, "");
 }
 
 std::string CPageSession::PictureName() const
@@ -328,6 +337,7 @@ void CPageSession::TakeColumns(bool& changed)
         }
         // The finished picture from the same code as --render, so that the two are equal.
         const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        pictureNote_ = PictureNoteOf(view, renderer_.Counts());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         const std::size_t channels = static_cast<std::size_t>(image.Channels());
         for (std::size_t i = 0; i < width * height; ++i) {

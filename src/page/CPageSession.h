@@ -2,6 +2,7 @@
 
 #include "engine/CRenderer.h"
 #include "view/CView.h"
+#include "view/PictureNote.h"
 #include "view/ViewEdits.h"
 
 #include <cstdint>
@@ -16,8 +17,8 @@
 // the next frame of a gesture, and the page opens the view of an entry it goes back to.
 class CPageSession {
 public:
-    // The home view at this size; workers threads render, or none, and then Frame computes on the
-    // caller under a time budget.
+    // The home view at this size; workers threads render (those of them the browser lets be
+    // made), or none, and then Frame computes on the caller under a time budget.
     CPageSession(int width, int height, int workers);
 
     // How an edit reaches the browser's history, once the page asks.
@@ -117,7 +118,8 @@ private:
     int startY_ = 0;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     std::uint32_t largestCount_ = 0;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
+    EPictureNote pictureNote_ = EPictureNote::None;
     bool gestureVisited_ = false;
     bool finishedShown_ = false;
     bool hasPreview_ = false;

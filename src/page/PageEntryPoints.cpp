@@ -40,14 +40,16 @@ EMSCRIPTEN_KEEPALIVE int vantrel_page_start(int width, int height, int threads)
     return gSession->Threads();
 }
 
-EMSCRIPTEN_KEEPALIVE int vantrel_page_open(const char* text)
+// A link's view text and a pasted one come with their length in bytes, so that a NUL in them is
+// seen, and refused, rather than ending the text early.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_open(const char* text, int length)
 {
-    return gSession->OpenViewText(text) ? 1 : 0;
+    return gSession->OpenViewText(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int vantrel_page_paste(const char* text)
+EMSCRIPTEN_KEEPALIVE int vantrel_page_paste(const char* text, int length)
 {
-    return gSession->PasteViewText(text) ? 1 : 0;
+    return gSession->PasteViewText(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
 }
 
 // The palettes' names, each followed by a space, for the page's menu.

@@ -198,6 +198,11 @@ char* CSDL::GetClipboardText()
     return SDL_GetClipboardText();
 }
 
+char* CSDL::GetBasePath()
+{
+    return SDL_GetBasePath();
+}
+
 void CSDL::Free(void* memory)
 {
     SDL_free(memory);

@@ -47,6 +47,9 @@ public:
     void GetWindowSize(SDL_Window* window, int* w, int* h);
     int SetClipboardText(const char* text);
     char* GetClipboardText();
+    // The folder of the program's executable with its separator at the end, or null; freed with
+    // Free.
+    char* GetBasePath();
     void Free(void* memory);
 
     // Prints "Error in <operation> : <SDL's error text>" to standard output and exits with status

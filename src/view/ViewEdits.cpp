@@ -89,16 +89,18 @@ CRange Moved(const CRange& range, const Extended& delta, bool up, const Extended
 // that narrows into the limit, or a view that moves into it, keeps `from`.
 CViewEdit Checked(const CView& from, const CView& to, bool parameterNarrows, bool stateNarrows)
 {
-    if (!(to.r.low < to.r.high) || !(to.x.low < to.x.high)) {
-        return {from, true};
+    const CViewLimit collapsed{!(to.r.low < to.r.high), !(to.x.low < to.x.high)};
+    if (collapsed.Reached()) {
+        return {from, collapsed};
     }
     const CViewLimit before = LimitOf(from);
     const CViewLimit after = LimitOf(to);
-    if ((after.columns && (parameterNarrows || !before.columns)) ||
-        (after.rows && (stateNarrows || !before.rows))) {
-        return {from, true};
+    const CViewLimit stopped{after.columns && (parameterNarrows || !before.columns),
+                             after.rows && (stateNarrows || !before.rows)};
+    if (stopped.Reached()) {
+        return {from, stopped};
     }
-    return {to, false};
+    return {to, {}};
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ CViewEdit ZoomAbout(const CView& view, int column, int row, int sixteenths, EZoo
     UseExtendedPrecision();
     // A factor of one is no zoom: the rounding of p - (p - low) must not move the view.
     if (sixteenths == 0) {
-        return {view, false};
+        return {view, {}};
     }
     const Extended factor = ZoomFactor(sixteenths);
     CView next = view;
@@ -192,7 +194,7 @@ CViewEdit ZoomToBox(const CView& view, int column0, int row0, int column1, int r
     const int top = std::clamp(std::min(row0, row1), 0, view.height - 1);
     const int bottom = std::clamp(std::max(row0, row1), 0, view.height - 1);
     if (right - left < 1 || bottom - top < 1) {
-        return {view, false};
+        return {view, {}};
     }
     CView next = view;
     next.r = {ColumnParameter(view, left), ColumnParameter(view, right)};
@@ -205,7 +207,7 @@ CViewEdit Resized(const CView& view, int width, int height)
     CView next = view;
     next.width = width;
     next.height = height;
-    return {next, LimitOf(next).Reached()};
+    return {next, LimitOf(next)};
 }
 
 CView Home(const CView& view)

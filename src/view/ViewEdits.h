@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/CView.h"
+#include "view/ViewLimit.h"
 
 // The edits the window and the page make to a view, as pure functions from one view to the next.
 // Pixels are those of the engine's picture: pixel column c shows the parameter of sample column
@@ -10,10 +11,11 @@
 // and keeps its span, or shows the whole interval when the span is wider.
 
 // What an edit gives: the next view, and whether the edit was stopped because the extended format
-// cannot tell the next view's pixels apart. A stopped edit gives the view it started from.
+// cannot tell the next view's pixels apart, in r (columns) or in x (rows). A stopped edit gives
+// the view it started from.
 struct CViewEdit {
     CView view;
-    bool atLimit = false;
+    CViewLimit atLimit;
 };
 
 // Which ranges a zoom scales.
@@ -42,8 +44,8 @@ CViewEdit PanByPixels(const CView& view, int right, int down);
 // order, as the whole view; a box narrower than two pixels either way changes nothing.
 CViewEdit ZoomToBox(const CView& view, int column0, int row0, int column1, int row1);
 
-// The same ranges at another size, as a resized window shows them; atLimit says whether the
-// format can still tell the new size's pixels apart, but the size is taken either way.
+// The same ranges at another size, as a resized window shows them; atLimit says where the format
+// can no longer tell the new size's pixels apart, but the size is taken either way.
 CViewEdit Resized(const CView& view, int width, int height);
 
 // The whole diagram again, r from 2.3 to 4 and x from 0 to 1, with the view's style and counts.

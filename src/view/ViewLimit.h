@@ -13,4 +13,10 @@ struct CViewLimit {
     bool Reached() const { return columns || rows; }
 };
 
+// Where either limit is reached, as when two edits make one gesture.
+inline CViewLimit EitherLimit(const CViewLimit& a, const CViewLimit& b)
+{
+    return {a.columns || b.columns, a.rows || b.rows};
+}
+
 CViewLimit LimitOf(const CView& view);

@@ -4,6 +4,7 @@
 #include "number/ExtendedParts.h"
 #include "number/FloatingPointControl.h"
 #include "view/PaletteNames.h"
+#include "view/QuotedText.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +16,6 @@ constexpr const char* kNarrowestX = "1e-4900";
 
 constexpr std::array<std::string_view, 7> kFieldNames = {"r", "x", "style", "n", "m", "s",
                                                          "palette"};
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
 
 bool IsField(std::string_view name)
 {
@@ -53,7 +49,7 @@ bool ReadRange(std::string_view name, std::string_view text, const char* least, 
 {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        error = std::string(name) + ": " + Quoted(text) + " is not a range LOW:HIGH";
+        error = std::string(name) + ": " + QuotedText(text) + " is not a range LOW:HIGH";
         return false;
     }
     const std::array<std::string_view, 2> ends = {text.substr(0, colon), text.substr(colon + 1)};
@@ -65,43 +61,40 @@ bool ReadRange(std::string_view name, std::string_view text, const char* least, 
     ReadExtendedDecimal(most, highest, problem);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (!ReadExtendedDecimal(ends[i], values[i], problem)) {
-            error = std::string(name) + ": " + Quoted(ends[i]) + " " + problem;
+            error = std::string(name) + ": " + QuotedText(ends[i]) + " " + problem;
             return false;
         }
         const int againstLeast = Compare(values[i], lowest);
         if (againstLeast < 0 || (leastExcluded && againstLeast == 0) ||
             Compare(values[i], highest) > 0) {
-            error = std::string(name) + ": " + std::string(ends[i]) + " is outside " + interval;
+            error = std::string(name) + ": " + PrintableText(ends[i]) + " is outside " + interval;
             return false;
         }
     }
     if (Compare(values[0], values[1]) >= 0) {
-        error = std::string(name) + ": the low end " + std::string(ends[0]) +
-                " is not below the high end " + std::string(ends[1]);
+        error = std::string(name) + ": the low end " + PrintableText(ends[0]) +
+                " is not below the high end " + PrintableText(ends[1]);
         return false;
     }
     range = {ExtendedOf(values[0]), ExtendedOf(values[1])};
     return true;
 }
 
-// A whole number in [1, most].
+// A whole number in [1, most]: any number of digits, so that a count too large for any type is
+// told it is outside the range rather than that it is no number.
 bool ReadCount(std::string_view name, std::string_view text, int most, int& count,
                std::string& error)
 {
-    long value = 0;
-    bool valid = !text.empty() && text.size() <= 10;
-    for (const char c : text) {
-        valid = valid && c >= '0' && c <= '9';
-        if (valid) {
-            value = value * 10 + (c - '0');
-        }
-    }
-    if (!valid) {
-        error = std::string(name) + ": " + Quoted(text) + " is not a whole number";
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        error = std::string(name) + ": " + QuotedText(text) + " is not a whole number";
         return false;
     }
+    long value = 0;
+    for (const char c : text) {
+        value = std::min(value * 10 + (c - '0'), static_cast<long>(most) + 1);
+    }
     if (value < 1 || value > most) {
-        error = std::string(name) + ": " + std::string(text) + " is outside 1 to " +
+        error = std::string(name) + ": " + PrintableText(text) + " is outside 1 to " +
                 std::to_string(most);
         return false;
     }
@@ -128,6 +121,12 @@ const std::string* Find(const CViewFields& fields, std::string_view name)
 
 bool SplitViewText(std::string_view text, CViewFields& fields, std::string& error)
 {
+    // A NUL would end the text early wherever it is passed on as a C string: the view it named
+    // would not be the one given.
+    if (text.find('\0') != std::string_view::npos) {
+        error = QuotedText(text) + " holds a NUL byte, which no view text has";
+        return false;
+    }
     CViewFields split;
     std::size_t start = 0;
     while (start <= text.size() && !text.empty()) {
@@ -135,17 +134,17 @@ bool SplitViewText(std::string_view text, CViewFields& fields, std::string& erro
         const std::string_view piece = text.substr(start, end - start);
         const std::size_t equals = piece.find('=');
         if (equals == std::string_view::npos || equals == 0) {
-            error = Quoted(piece) + " is not a field NAME=VALUE";
+            error = QuotedText(piece) + " is not a field NAME=VALUE";
             return false;
         }
         const std::string_view name = piece.substr(0, equals);
         if (!IsField(name)) {
-            error = "unknown field " + Quoted(name) + " (the fields are r, x, style, n, m, s and "
+            error = "unknown field " + QuotedText(name) + " (the fields are r, x, style, n, m, s and "
                     "palette)";
             return false;
         }
         if (!split.emplace(std::string(name), std::string(piece.substr(equals + 1))).second) {
-            error = "the field " + Quoted(name) + " is given twice";
+            error = "the field " + QuotedText(name) + " is given twice";
             return false;
         }
         start = end + 1;
@@ -173,7 +172,7 @@ bool ViewFromFields(const CViewFields& fields, int width, int height, CView& vie
         ReadExtendedDecimal(kNarrowestX, narrowest, problem);
         UseExtendedPrecision();
         if (Compare(PartsOf(read.x.high - read.x.low), narrowest) < 0) {
-            error = "x: the range " + *x + " is narrower than " + kNarrowestX;
+            error = "x: the range " + PrintableText(*x) + " is narrower than " + kNarrowestX;
             return false;
         }
     }
@@ -183,7 +182,7 @@ bool ViewFromFields(const CViewFields& fields, int width, int height, CView& vie
         } else if (*style == "density") {
             read.style = EStyle::Density;
         } else {
-            error = "style: " + Quoted(*style) + " is neither points nor density";
+            error = "style: " + QuotedText(*style) + " is neither points nor density";
             return false;
         }
     }
@@ -205,7 +204,7 @@ bool ViewFromFields(const CViewFields& fields, int width, int height, CView& vie
     }
     if (const std::string* palette = Find(fields, "palette")) {
         if (!IsPaletteName(*palette)) {
-            error = "palette: " + Quoted(*palette) + " is not one of " + PaletteList();
+            error = "palette: " + QuotedText(*palette) + " is not one of " + PaletteList();
             return false;
         }
         read.palette = *palette;

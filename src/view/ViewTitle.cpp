@@ -10,21 +10,23 @@
 
 namespace {
 
-// A plain decimal cut to at most `fraction` digits after the point, without trailing zeros.
-std::string Cut(const std::string& text, std::size_t fraction)
+// The digits after the point of a plain decimal.
+long FractionDigits(const std::string& text)
 {
     const std::size_t point = text.find('.');
-    if (point == std::string::npos) {
-        return text;
+    return point == std::string::npos ? 0 : static_cast<long>(text.size() - point - 1);
+}
+
+// One end rounded to `fraction` digits after the point, or its shortest decimal when that has no
+// more: no digit beyond those that tell the format's values apart.
+std::string End(const Extended& value, long fraction)
+{
+    const CExtendedParts parts = PartsOf(value);
+    const std::string shortest = WriteExtendedDecimal(parts);
+    if (FractionDigits(shortest) <= fraction) {
+        return shortest;
     }
-    std::string cut = text.substr(0, std::min(text.size(), point + 1 + fraction));
-    while (cut.back() == '0') {
-        cut.pop_back();
-    }
-    if (cut.back() == '.') {
-        cut.pop_back();
-    }
-    return cut;
+    return WriteExtendedFixed(parts, static_cast<int>(fraction));
 }
 
 std::string Factor(double factor)
@@ -34,23 +36,52 @@ std::string Factor(double factor)
     return text;
 }
 
+// How long a render goes before it says how far it has come: shorter ones say only that they
+// render, as their estimate would change faster than it could be read.
+constexpr double kRenderingMoment = 1.0;
+
 }  // namespace
 
 std::pair<std::string, std::string> RangeEnds(const CRange& range)
 {
-    const std::string low = WriteExtendedDecimal(PartsOf(range.low));
-    const std::string high = WriteExtendedDecimal(PartsOf(range.high));
-    if (low.find('e') != std::string::npos || high.find('e') != std::string::npos) {
+    const CExtendedParts lowParts = PartsOf(range.low);
+    const CExtendedParts highParts = PartsOf(range.high);
+    const std::string low = WriteExtendedDecimal(lowParts);
+    const std::string high = WriteExtendedDecimal(highParts);
+    if (low.find('e') != std::string::npos || high.find('e') != std::string::npos ||
+        !(range.low < range.high)) {
         return {low, high};
     }
-    // Digits down to three significant ones of the span: enough to tell the ends apart and to
-    // see how far apart they are.
-    const double span = ToDouble(range.high - range.low);
-    const int fraction = std::max(0, 2 - static_cast<int>(std::floor(std::log10(span))));
-    return {Cut(low, static_cast<std::size_t>(fraction)), Cut(high, static_cast<std::size_t>(fraction))};
+    // Digits down to the third significant one of the span: enough to tell the ends apart, as
+    // they differ by at least 100 units of the last digit, and to see how far apart they are.
+    const long fraction = std::max(0L, 2 - LeadingPowerOfTen(lowParts, highParts));
+    return {End(range.low, fraction), End(range.high, fraction)};
 }
 
-std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const std::string& message)
+std::string LimitWords(const CViewLimit& limit)
+{
+    if (!limit.Reached()) {
+        return "";
+    }
+    const char* axes = limit.columns && limit.rows ? "r and x" : limit.columns ? "r" : "x";
+    return std::string("at the limit of the 80-bit format in ") + axes;
+}
+
+std::string NoteWords(EPictureNote note)
+{
+    switch (note) {
+    case EPictureNote::Empty:
+        return "no plotted state lands in the view: . raises M";
+    case EPictureNote::Unsettled:
+        return "the orbits have not settled in the view: ] raises N";
+    case EPictureNote::None:
+        break;
+    }
+    return "";
+}
+
+std::string WindowTitle(const CView& view, const std::string& rendering, const CViewLimit& atLimit,
+                        const std::string& message, EPictureNote note)
 {
     const auto [r0, r1] = RangeEnds(view.r);
     const auto [x0, x1] = RangeEnds(view.x);
@@ -66,16 +97,43 @@ std::string WindowTitle(const CView& view, bool rendering, bool atLimit, const s
         title += "density " + view.palette + " S " + std::to_string(view.samples);
     }
     title += " · N " + std::to_string(view.steps) + " · M " + std::to_string(view.states);
-    if (rendering) {
-        title += " · rendering…";
+    if (!rendering.empty()) {
+        title += " · " + rendering;
     }
-    if (atLimit) {
-        title += " · at the limit of the 80-bit format";
+    if (atLimit.Reached()) {
+        title += " · " + LimitWords(atLimit);
+    }
+    if (rendering.empty() && note != EPictureNote::None) {
+        title += " · " + NoteWords(note);
     }
     if (!message.empty()) {
         title += " · " + message;
     }
     return title;
+}
+
+std::string RenderingText(long done, long total, std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (done <= 0 || total <= 0 || done >= total || seconds < kRenderingMoment) {
+        return kRendering;
+    }
+    // The columns left take as long as those done took, on average: the order in which they are
+    // handed out spreads them over the whole view, so the easy and the hard ones mix.
+    const long left = std::lround(seconds * static_cast<double>(total - done) /
+                                  static_cast<double>(done));
+    std::string time;
+    if (left < 60) {
+        time = std::to_string(std::max(left, 1L)) + " s";
+    } else if (left < 600) {
+        time = std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s";
+    } else if (left < 3600) {
+        time = std::to_string((left + 30) / 60) + " min";
+    } else {
+        const long minutes = (left + 30) / 60;
+        time = std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+    }
+    return "rendering " + std::to_string(done * 100 / total) + " % · about " + time + " left";
 }
 
 std::string PictureName(const CView& view, int copy)

@@ -4,9 +4,11 @@
 #include "picture/CPalette.h"
 #include "picture/PngFile.h"
 #include "picture/ToneMap.h"
+#include "text/TextPanel.h"
 #include "view/ViewLimit.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
+#include "window/DesktopFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,23 @@ constexpr const char* kHelp =
     "home · Backspace Alt+← back · Alt+→ forward · D style · P palette · [ ] N · , . M · Ctrl+C "
     "Ctrl+V view text · S save · Ctrl+Q quit";
 
+// The key table's lines: the help's entries, one a line.
+std::vector<std::string> KeyTableLines()
+{
+    std::vector<std::string> lines;
+    const std::string help = kHelp;
+    const std::string separator = " · ";
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find(separator, start), help.size());
+        lines.push_back(help.substr(start, end - start));
+        start = end + separator.size();
+    }
+    return lines;
+}
+
+// The key table stands this far from the window's top-left corner, in points.
+constexpr int kKeyTableInsetPoints = 12;
+
 std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
@@ -61,7 +80,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     // The click that gives the window the focus begins a drag there, as the wheel already zooms.
     sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    title_ = WindowTitle(view, true, false, "");
+    title_ = WindowTitle(view, kRendering, {}, "");
     // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
     // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
     // once the renderer is there, so the desktop only ever sees the window that stays.
@@ -71,13 +90,14 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
+    font_ = LoadDesktopFont(sdl_);
     sdl_.ShowWindow(window_);
 }
 
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
@@ -262,7 +282,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         EndGesture();
         if (const std::optional<CView> view = history_.Back()) {
             next_ = Resized(*view, next_.width, next_.height).view;
-            atLimit_ = false;
+            atLimit_ = {};
         }
     };
     switch (key.keysym.sym) {
@@ -291,7 +311,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
             EndGesture();
             if (const std::optional<CView> view = history_.Forward()) {
                 next_ = Resized(*view, next_.width, next_.height).view;
-                atLimit_ = false;
+                atLimit_ = {};
             }
         } else {
             Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
@@ -319,7 +339,7 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
     case SDLK_HOME:
     case SDLK_0:
     case SDLK_KP_0:
-        Show({Home(next_), false}, false);
+        Show({Home(next_), {}}, false);
         break;
     case SDLK_BACKSPACE:
         back();
@@ -350,12 +370,15 @@ void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
         break;
     case SDLK_F1:
     case SDLK_QUESTION:
-        Say(kHelp, kLongMessage);
+        ToggleKeyTable();
         break;
     case SDLK_SLASH:
         if (shift) {
-            Say(kHelp, kLongMessage);
+            ToggleKeyTable();
         }
+        break;
+    case SDLK_ESCAPE:
+        keyTableShown_ = false;
         break;
     default:
         break;
@@ -391,7 +414,7 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     const float total = wheelNotches_ + notches;
     const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
                                      static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit) {
+    if (!edit.atLimit.Reached()) {
         wheelNotches_ = total;
     }
     Show(edit, true);
@@ -518,6 +541,7 @@ void CExplorerWindow::TakeColumns()
         }
         // The finished picture from the same code as --render, so that the two are equal.
         const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        note_ = PictureNoteOf(view, renderer_.Counts());
         const std::vector<std::uint8_t>& bytes = image.Bytes();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             pixels_[i] = image.Channels() == 1
@@ -604,6 +628,9 @@ void CExplorerWindow::Draw()
         sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
         sdl_.RenderDrawRect(screen_, &box);
     }
+    if (keyTableShown_) {
+        DrawKeyTable();
+    }
     sdl_.RenderPresent(screen_);
     if (frameObserver_) {
         frameObserver_({Clock::now(), &renderer_.View(), exactShown_, previewDrawn});
@@ -612,12 +639,50 @@ void CExplorerWindow::Draw()
 
 void CExplorerWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(next_, !exactShown_ || next_ != renderer_.View(), atLimit_, message_);
+    std::string rendering;
+    if (next_ != renderer_.View()) {
+        rendering = kRendering;
+    } else if (!exactShown_) {
+        const CRenderer::CProgress progress = renderer_.Progress();
+        rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
+    }
+    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
     }
+}
+
+void CExplorerWindow::ToggleKeyTable()
+{
+    if (font_ == nullptr) {
+        Say(kHelp, kLongMessage);
+    } else {
+        keyTableShown_ = !keyTableShown_;
+    }
+}
+
+void CExplorerWindow::DrawKeyTable()
+{
+    // The table is drawn in the drawable's pixels, one texel to a pixel, at the window's density.
+    // Its lines go into as many columns as the drawable's height asks for.
+    int pixels = 0;
+    int height = 0;
+    int points = 0;
+    int pointsHigh = 0;
+    sdl_.GetRendererOutputSize(screen_, &pixels, &height);
+    sdl_.GetWindowSize(window_, &points, &pointsHigh);
+    const double density = points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+    const int inset = static_cast<int>(std::lround(kKeyTableInsetPoints * density));
+    if (keyTable_.texture == nullptr || density != keyTableDensity_ || height != keyTableHeight_) {
+        const CTextPanel panel = TextPanel(*font_, KeyTableLines(), density, height - 2 * inset);
+        Fit(keyTable_, SDL_TEXTUREACCESS_STATIC, panel.width, panel.height);
+        sdl_.UpdateTexture(keyTable_.texture, nullptr, panel.pixels.data(), panel.width * 4);
+        keyTableDensity_ = density;
+        keyTableHeight_ = height;
+    }
+    const SDL_Rect area = {inset, inset, keyTable_.width, keyTable_.height};
+    sdl_.RenderCopy(screen_, keyTable_.texture, nullptr, &area);
 }
 
 void CExplorerWindow::Save()
@@ -661,6 +726,8 @@ void CExplorerWindow::CopyView()
 
 void CExplorerWindow::PasteView()
 {
+    // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
+    // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
     std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);
@@ -676,7 +743,7 @@ void CExplorerWindow::PasteView()
     } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
         Say("the clipboard holds no view: " + error, kLongMessage);
     } else {
-        Show({view, LimitOf(view).Reached()}, false);
+        Show({view, LimitOf(view)}, false);
     }
 }
 

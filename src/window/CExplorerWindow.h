@@ -2,13 +2,16 @@
 
 #include "engine/CRenderer.h"
 #include "sdl/CSDL.h"
+#include "text/CFont.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
+#include "view/PictureNote.h"
 #include "view/ViewEdits.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,9 @@ private:
     CTexture preview_;
     // The third texture, kept for the next role that needs one.
     CTexture spare_;
+    // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
+    // keyTableHeight_ pixels high.
+    CTexture keyTable_;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -77,6 +83,9 @@ private:
     std::chrono::steady_clock::time_point renderStart_;
     std::vector<std::uint32_t> pixels_;
     std::function<void(const CFrame&)> frameObserver_;
+    // Without a font the keys go to the title, as any message does.
+    std::unique_ptr<CFont> font_;
+    double keyTableDensity_ = 0;
 
     CRenderer renderer_;
     CViewHistory history_;
@@ -97,6 +106,7 @@ private:
     int startY_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    int keyTableHeight_ = 0;
     float wheelNotches_ = 0;
     EGesture gesture_ = EGesture::None;
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
@@ -107,10 +117,13 @@ private:
     bool exactShown_ = false;
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
-    bool atLimit_ = false;
+    CViewLimit atLimit_;
+    // What the finished picture's counts say of it, for the title.
+    EPictureNote note_ = EPictureNote::None;
     bool quit_ = false;
     bool savePending_ = false;
     bool gestureVisited_ = false;
+    bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
@@ -138,6 +151,9 @@ private:
     // Whether the preview was drawn under the columns.
     bool DrawPicture();
     void UpdateTitle();
+    // F1: the key table over the picture, or in the title without a font.
+    void ToggleKeyTable();
+    void DrawKeyTable();
     void Save();
     void CopyView();
     void PasteView();

@@ -1,16 +1,26 @@
 #include "engine/CRenderer.h"
 #include "picture/CImage.h"
-#include "picture/PngFile.h"
+#include "picture/CPngTarget.h"
+#include "view/QuotedText.h"
 #include "view/ViewText.h"
+#include "view/ViewTitle.h"
 #include "window/CExplorerWindow.h"
+#include "window/CSignalCleanup.h"
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +34,10 @@ constexpr int kDefaultHeight = 720;
 // whose counts take half a gigabyte.
 constexpr long kMostSide = 32768;
 constexpr long kMostPixels = 1L << 27;
+// CLI11's messages hold the arguments they are about; the whole message is cut this long.
+constexpr std::size_t kMostParseMessage = 200;
+// How often a terminal's progress line changes at most.
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 int Fail(const std::string& message)
 {
@@ -45,7 +59,7 @@ bool ReadSize(const std::string& text, int& width, int& height, std::string& err
         sides[i] = valid ? std::stol(parts[i]) : 0;
     }
     if (!valid) {
-        error = "--size: \"" + text + "\" is not a size WIDTHxHEIGHT";
+        error = "--size: " + QuotedText(text) + " is not a size WIDTHxHEIGHT";
         return false;
     }
     if (sides[0] < 1 || sides[1] < 1) {
@@ -61,6 +75,50 @@ bool ReadSize(const std::string& text, int& width, int& height, std::string& err
     width = static_cast<int>(sides[0]);
     height = static_cast<int>(sides[1]);
     return true;
+}
+
+bool StandardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// Renders the view; on a terminal, a line on standard error says how far the render has come
+// and is cleared at the end, so that a script, whose standard error is no terminal, sees
+// nothing. The line is redrawn in place over spaces, which every terminal understands.
+void Render(CRenderer& renderer, const CView& view)
+{
+    renderer.Start(view);
+    if (!StandardErrorIsTerminal()) {
+        renderer.Wait();
+        return;
+    }
+    std::size_t shown = 0;
+    while (!renderer.WaitUntil(std::chrono::steady_clock::now() + kProgressInterval)) {
+        const CRenderer::CProgress progress = renderer.Progress();
+        const std::string line = RenderingText(progress.done, progress.total,
+                                               std::chrono::steady_clock::now() - progress.started);
+        if (line == kRendering) {
+            continue;
+        }
+        // The line's characters, each of which takes one column: its bytes but UTF-8's
+        // continuation bytes.
+        std::size_t length = 0;
+        for (const char c : line) {
+            length += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
+        }
+        static_cast<void>(std::fprintf(stderr, "\r%s%*s", line.c_str(),
+                                       static_cast<int>(shown > length ? shown - length : 0), ""));
+        static_cast<void>(std::fflush(stderr));
+        shown = length;
+    }
+    if (shown > 0) {
+        static_cast<void>(std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown), ""));
+        static_cast<void>(std::fflush(stderr));
+    }
 }
 
 int Run(int argc, char** argv)
@@ -119,7 +177,10 @@ int Run(int argc, char** argv)
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        return Fail(error.what());
+        return Fail(PrintableText(error.what(), kMostParseMessage));
+    }
+    if (app.count("--render") != 0 && render.empty()) {
+        return Fail("--render: the file's path is empty");
     }
 
     std::string error;
@@ -147,7 +208,7 @@ int Run(int argc, char** argv)
     if (!ViewFromFields(fields, width, height, view, error)) {
         return Fail((viewText.empty() ? "" : "--view: ") + error);
     }
-    if (render.empty()) {
+    if (app.count("--render") == 0) {
         // The window; SDL2 is started here and nowhere on the way to a rendered file.
         CSDL video;
         CExplorerWindow window(video, view, threads);
@@ -156,11 +217,17 @@ int Run(int argc, char** argv)
     }
 
     try {
+        // The target is made ready first, so that one that cannot take the picture is told
+        // before a render that may take hours; a signal meanwhile takes the temporary file away.
+        CPngTarget target;
+        if (!target.Open(render, error)) {
+            return Fail(error);
+        }
+        const CSignalCleanup cleanup(target.TemporaryPath());
         CRenderer renderer(threads);
-        renderer.Start(view);
-        renderer.Wait();
+        Render(renderer, view);
         const CImage image = CImage::OfCounts(view, renderer.Counts());
-        if (!WritePngFile(render, image, ViewText(view), error)) {
+        if (!target.Write(image, ViewText(view), error)) {
             return Fail(error);
         }
     } catch (const std::bad_alloc&) {

@@ -102,7 +102,7 @@ std::vector<std::uint32_t> CountsOfTheOperators(const std::vector<CSoftExtended>
     return counts;
 }
 
-template <typename Number, int kChains>
+template <typename Number, int kChains, typename RowOf = CTruncatedRow>
 std::vector<std::uint32_t> CountsOfTheKernel(const std::vector<Number>& r,
                                              const CRowMap<Number>& rows, int height, int steps,
                                              int states)
@@ -119,12 +119,19 @@ std::vector<std::uint32_t> CountsOfTheKernel(const std::vector<Number>& r,
                                  ? counts.data() + column * static_cast<std::size_t>(height)
                                  : spare.data();
         }
-        const bool complete = CountChains<Number, kChains>(chainR, rows, steps, states,
-                                                           chainCounts, [] { return true; });
+        const bool complete = CountChains<Number, kChains>(
+            chainR, rows, steps, states, chainCounts, [] { return true; }, RowOf());
         EXPECT_TRUE(complete);
     }
     return counts;
 }
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+// The rows' truncation of processors without SSE3, whichever this one is.
+struct CRowByRounding {
+    int operator()(const long double& v) const { return TruncatedRowByRounding(v); }
+};
+#endif
 
 // A view of r from 3.5 to 4 and x from 0.3 to 0.9: states on both sides of the rows' range, and
 // at r = 4 the orbit that reaches 1 and then stays at 0, below it.
@@ -152,7 +159,35 @@ TEST(ColumnKernelTest, SoftCountsAreTheOperatorsCounts)
     const CRowMap<long double> x87Rows(0.3f, 0.9f, kHeight);
     EXPECT_EQ((CountsOfTheKernel<long double, 5>(x87R, x87Rows, kHeight, kSteps, kStates)),
               expected);
+    EXPECT_EQ((CountsOfTheKernel<long double, 5, CRowByRounding>(x87R, x87Rows, kHeight, kSteps,
+                                                                  kStates)),
+              expected);
 #endif
 }
+
+#if VANTREL_LONG_DOUBLE_IS_X87
+// Values k + f, f in [0, 1), each exact in the format, truncate to k: the rounding to nearest
+// that the trick stands on goes up from k + 1/2 to k + 1 for odd k and, at a tie, stays at k for
+// even k, and just below k + 1 it goes up too; the comparison must take each back to k.
+TEST(ColumnKernelTest, TheTruncationWithoutSse3IsTruncationOnAnyProcessor)
+{
+    const long double belowOne = 1.0L - 0x1p-64L;
+    const struct {
+        int whole;
+        long double fraction;
+    } cases[] = {
+        {0, 0.0L}, {0, 0x1p-64L}, {0, 0.25L}, {0, 0.5L}, {0, belowOne},
+        {1, 0.0L}, {1, 0.5L}, {1, 0.75L}, {2, 0.5L}, {3, 0.5L},
+        {3, 0.5L + 0x1p-60L}, {3, 0.5L - 0x1p-60L}, {718, 1.0L - 0x1p-54L}, {719, 0.0L},
+        {1000000, 0.5L}, {1000001, 0.5L}, {2147483646, 1.0L - 0x1p-33L},
+    };
+    for (const auto& c : cases) {
+        const long double v = static_cast<long double>(c.whole) + c.fraction;
+        ASSERT_EQ(v - static_cast<long double>(c.whole), c.fraction) << "not exact: " << c.whole;
+        EXPECT_EQ(TruncatedRowByRounding(v), c.whole)
+            << c.whole << " + " << static_cast<double>(c.fraction);
+    }
+}
+#endif
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "picture/CImage.h"
 #include "view/ViewEdits.h"
 #include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,46 @@ TEST(PageSession, BadInputChangesNothingAndSaysWhy)
     EXPECT_EQ(session.Note().rfind("the link's view is not read, so this is the home view: ", 0), 0u)
         << session.Note();
     EXPECT_EQ(session.Note().find('\n'), std::string::npos);
+
+    // A NUL ends no text early: a pasted text and a link that hold one are refused, and what a
+    // note shows of a text is escaped and cut.
+    const std::string home = session.ViewText();
+    EXPECT_FALSE(session.PasteViewText(std::string("r=3:4\0junk", 10)));
+    EXPECT_EQ(session.ViewText(), home);
+    EXPECT_EQ(session.Note(), "the clipboard holds no view: \"r=3:4\\x00junk\" holds a NUL byte, "
+                              "which no view text has");
+    EXPECT_FALSE(session.OpenViewText(std::string("r=3:4\0", 6)));
+    EXPECT_NE(session.Note().find("holds a NUL byte"), std::string::npos) << session.Note();
+    EXPECT_FALSE(session.PasteViewText("r=\x1b]0;t\a3:4" + std::string(1000000, '7') + "\x7f"));
+    EXPECT_LT(session.Note().size(), 200u) << session.Note();
+    EXPECT_EQ(session.Note().find_first_of("\x1b\a\x7f\n"), std::string::npos) << session.Note();
+}
+
+// A render that takes more than a moment says in the readout how far it has come and how long
+// it has left, as the window's title does.
+TEST(PageSession, ALongRenderShowsItsProgress)
+{
+    CPageSession session(97, 61, 0);
+    ASSERT_TRUE(session.OpenViewText("r=3.6:4&n=100000000"));
+    session.Frame(0);
+    EXPECT_EQ(session.Readout().find("rendering…"), session.Readout().size() - std::string("rendering…").size())
+        << session.Readout();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+        session.Compute(50);
+    }
+    session.Frame(0);
+    EXPECT_FALSE(session.IsFinished());
+    const std::string readout = session.Readout();
+    const std::size_t at = readout.find(" · rendering ");
+    ASSERT_NE(at, std::string::npos) << readout;
+    int percent = -1;
+    char unit[8] = {};
+    EXPECT_EQ(std::sscanf(readout.c_str() + at, " · rendering %d %% · about %*d %7s", &percent, unit), 2)
+        << readout;
+    EXPECT_GE(percent, 0);
+    EXPECT_LT(percent, 100);
+    EXPECT_NE(readout.find(" left"), std::string::npos) << readout;
 }
 
 TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
@@ -151,6 +194,28 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
         EXPECT_EQ(session.Pixels(), expected) << text;
         EXPECT_EQ(session.Readout().find("rendering"), std::string::npos) << session.Readout();
     }
+}
+
+// The readout says what the finished picture's counts show, and only while that picture is the
+// one shown, and which axis has reached the format's limit.
+TEST(PageSession, TheReadoutSaysWhyAFinishedPictureIsBlackAndWhichLimitIsReached)
+{
+    CPageSession session(97, 61, 0);
+    ASSERT_TRUE(session.OpenViewText("r=3.1506:3.1507&x=0.4993:0.4994"));
+    while (!session.IsFinished()) {
+        session.Frame(50);
+    }
+    const std::string empty = " · " + NoteWords(EPictureNote::Empty);
+    const std::string readout = session.Readout();
+    ASSERT_GE(readout.size(), empty.size());
+    EXPECT_EQ(readout.substr(readout.size() - empty.size()), empty);
+    ASSERT_TRUE(session.Command("more-states"));
+    session.Frame(0);
+    EXPECT_EQ(session.Readout().find(empty), std::string::npos) << session.Readout();
+
+    ASSERT_TRUE(session.OpenViewText("x=0.5:0.5000000000000000005"));
+    EXPECT_NE(session.Readout().find(" · at the limit of the 80-bit format in x"), std::string::npos)
+        << session.Readout();
 }
 
 // Between frames a page without threads computes the render a frame started and nothing else: a

@@ -1,4 +1,6 @@
+#include "picture/CImage.h"
 #include "picture/CPalette.h"
+#include "view/CView.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,27 @@ TEST(Palette, LevelsOutsideTheRangeTakeTheNearestEnd)
     EXPECT_EQ(viridis.Colour(-1000000), viridis.Colour(0));
     EXPECT_EQ(viridis.Colour(256), viridis.Colour(255));
     EXPECT_EQ(viridis.Colour(1000000), viridis.Colour(255));
+}
+
+// A density picture whose largest count is beyond its pixels' number: the image works out the
+// colours of the counts up to that number once and maps the larger ones where they stand. The
+// levels are ToneMap.h's worked example for a largest count of 4,000,000: a count of 1 is level
+// 12, 1,000 is 116, the largest 255.
+TEST(Palette, ADensityPictureColoursCountsBeyondItsTableByTheToneMap)
+{
+    CView view = HomeView(2, 2);
+    view.style = EStyle::Density;
+    view.palette = "magma";
+    // Column by column, each from the top: 0 and 1, then 1000 and 4,000,000.
+    const CImage image = CImage::OfCounts(view, {0, 1, 1000, 4000000});
+    ASSERT_EQ(image.Channels(), 3);
+    const CPalette& magma = Palette("magma");
+    // Row by row: the top row holds the first of each column.
+    const CRgb expected[] = {magma.Colour(0), magma.Colour(116), magma.Colour(12), magma.Colour(255)};
+    for (std::size_t pixel = 0; pixel < 4; ++pixel) {
+        const std::uint8_t* rgb = &image.Bytes()[3 * pixel];
+        EXPECT_EQ((CRgb{rgb[0], rgb[1], rgb[2]}), expected[pixel]) << "pixel " << pixel;
+    }
 }
 
 }  // namespace

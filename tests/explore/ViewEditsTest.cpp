@@ -97,7 +97,7 @@ TEST(ViewEdits, TheValueUnderThePointerStaysThereAndZoomingBackReturnsTheView)
         const Extended r = ColumnParameter(view, zoom.column);
         const Extended x = RowState(view, zoom.row);
         const CViewEdit in = ZoomAbout(view, zoom.column, zoom.row, zoom.sixteenths, zoom.axes);
-        ASSERT_FALSE(in.atLimit);
+        ASSERT_FALSE(in.atLimit.Reached());
         EXPECT_TRUE(Inside(in.view));
         EXPECT_TRUE(NearestColumnIs(in.view, zoom.column, r));
         EXPECT_TRUE(NearestRowIs(in.view, zoom.row, x));
@@ -171,20 +171,72 @@ TEST(ViewEdits, AZoomStopsAtTheLimitOfTheFormatAndSaysSo)
 {
     CView view = ViewOf("r=3.5:3.6&x=0.2:0.7");
     int zooms = 0;
-    CViewEdit edit{view, false};
-    while (!edit.atLimit && zooms < 200) {
+    CViewEdit edit{view, {}};
+    while (!edit.atLimit.Reached() && zooms < 200) {
         view = edit.view;
         edit = ZoomAbout(view, 700, 300, 16, EZoomAxes::Both);
         ++zooms;
     }
-    ASSERT_TRUE(edit.atLimit);
+    ASSERT_TRUE(edit.atLimit.Reached());
     // About 2^-63 of r's span past 2^-2 of width per column remain: some fifty halvings.
     EXPECT_GT(zooms, 40);
     EXPECT_EQ(edit.view, view);
     EXPECT_FALSE(LimitOf(view).Reached());
     // Out again is allowed, and a box past the limit is refused too.
-    EXPECT_FALSE(ZoomAbout(view, 700, 300, -16, EZoomAxes::Both).atLimit);
-    EXPECT_TRUE(ZoomToBox(view, 10, 10, 11, 11).atLimit);
+    EXPECT_FALSE(ZoomAbout(view, 700, 300, -16, EZoomAxes::Both).atLimit.Reached());
+    EXPECT_TRUE(ZoomToBox(view, 10, 10, 11, 11).atLimit.Reached());
+}
+
+// A zoom along one axis stops at that axis's limit and names it.
+TEST(ViewEdits, AZoomAlongOneAxisStopsAtThatAxissLimit)
+{
+    const struct {
+        EZoomAxes axes;
+        bool columns;
+        bool rows;
+    } cases[] = {
+        {EZoomAxes::ParameterOnly, true, false},
+        {EZoomAxes::StateOnly, false, true},
+    };
+    for (const auto& c : cases) {
+        CViewEdit edit{ViewOf("r=3.5:3.6&x=0.2:0.7"), {}};
+        for (int zooms = 0; !edit.atLimit.Reached() && zooms < 200; ++zooms) {
+            edit = ZoomAbout(edit.view, 700, 300, 16, c.axes);
+        }
+        EXPECT_EQ(edit.atLimit.columns, c.columns);
+        EXPECT_EQ(edit.atLimit.rows, c.rows);
+    }
+}
+
+// Ranges a few values of the format wide, from their parts: in [2, 4) and in [0.5, 1) the
+// format's neighbours are 2^-62 and 2^-64 apart. Four columns need four distinct parameters,
+// which a range of three values cannot give whatever the rounding; four rows need four values.
+TEST(ViewLimit, ColumnsAndRowsAreEachDetectedOnTheirOwn)
+{
+    const std::uint64_t three = std::uint64_t{3} << 62;
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    const struct {
+        const char* name;
+        std::uint64_t rValues;
+        std::uint64_t xValues;
+        bool columns;
+        bool rows;
+    } cases[] = {
+        {"wide", 1000, 1000, false, false},
+        {"r of three values", 3, 1000, true, false},
+        {"x of three values", 1000, 3, false, true},
+        {"x of four values, one a row", 1000, 4, false, false},
+        {"both of three values", 3, 3, true, true},
+    };
+    for (const auto& c : cases) {
+        CView view = ViewOf("", 4, 4);
+        view.r = {ExtendedOf({three, -62}), ExtendedOf({three + c.rValues - 1, -62})};
+        view.x = {ExtendedOf({half, -64}), ExtendedOf({half + c.xValues - 1, -64})};
+        const CViewLimit limit = LimitOf(view);
+        EXPECT_EQ(limit.columns, c.columns) << c.name;
+        EXPECT_EQ(limit.rows, c.rows) << c.name;
+        EXPECT_EQ(limit.Reached(), c.columns || c.rows) << c.name;
+    }
 }
 
 // The pixel mapping is the engine's: column c shows sample c * S, as MPFR evaluates it.
@@ -284,7 +336,11 @@ TEST(ViewHistory, BackAndForwardThroughTheViewsSeen)
     EXPECT_EQ(back, CViewHistory::kMostViews - 1);
 }
 
-TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
+// Each end is its exact value rounded at the span's third significant digit. The values nearest
+// 0.1115 and 0.4445 lie just below and just above the tie (by 3.2e-21 and 1.0e-20, worked out
+// in exact rationals), so a rounding of their shortest decimals, to even or up, goes the wrong
+// way for one of them; 0.0625 is a tie exactly and goes to even.
+TEST(ViewTitle, SaysTheRangesRoundedWithTheDigitsThatTellThemApart)
 {
     const struct {
         const char* range;
@@ -292,6 +348,16 @@ TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
         const char* high;
     } cases[] = {
         {"r=2.3:4", "2.3", "4"},
+        {"r=2.2999999999999999997:4", "2.3", "4"},
+        {"r=3.5059456:3.6338456", "3.506", "3.634"},
+        {"r=3.19996:3.3", "3.2", "3.3"},
+        {"r=3.56994567:3.56997", "3.5699457", "3.56997"},
+        {"x=0.1115:0.9", "0.111", "0.9"},
+        {"x=0.4445:0.95", "0.445", "0.95"},
+        {"x=0.0625:0.9", "0.062", "0.9"},
+        {"x=0.0004:0.00099996", "0.0004", "0.001"},
+        {"x=0.9999996:1", "0.9999996", "1"},
+        {"r=3.5699456:3.569945600000000001", "3.5699456", "3.569945600000000001"},
         {"r=3.5699456:3.5699457", "3.5699456", "3.5699457"},
         {"r=3.56994561234:3.56997", "3.5699456", "3.56997"},
         {"x=0:1", "0", "1"},
@@ -305,15 +371,47 @@ TEST(ViewTitle, SaysTheRangesWithTheDigitsThatTellThemApart)
         EXPECT_EQ(high, c.high) << c.range;
     }
     const CView home = ViewOf("");
-    EXPECT_EQ(WindowTitle(home, false, false, ""),
+    EXPECT_EQ(WindowTitle(home, "", {}, ""),
               "Vantrel Explorer — r 2.3 … 4 · x 0 … 1 · ×1 · points · N 10000 · M 150");
     const CView zoomed = ZoomAbout(home, 0, 719, 16, EZoomAxes::Both).view;
-    EXPECT_EQ(WindowTitle(zoomed, true, true, "saved a.png"),
+    EXPECT_EQ(WindowTitle(zoomed, kRendering, {true, false}, "saved a.png"),
               "Vantrel Explorer — r 2.3 … 3.15 · x 0 … 0.5 · ×2 · points · N 10000 · M 150 · "
-              "rendering… · at the limit of the 80-bit format · saved a.png");
-    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, false, false, "")
+              "rendering… · at the limit of the 80-bit format in r · saved a.png");
+    const std::string limits[] = {
+        WindowTitle(home, "", {false, true}, ""),
+        WindowTitle(home, "", {true, true}, ""),
+    };
+    EXPECT_NE(limits[0].find(" · at the limit of the 80-bit format in x"), std::string::npos);
+    EXPECT_NE(limits[1].find(" · at the limit of the 80-bit format in r and x"), std::string::npos);
+    EXPECT_NE(WindowTitle(ZoomAbout(home, 0, 719, 16, EZoomAxes::StateOnly).view, "", {}, "")
                   .find("×1 r ×2 x"),
               std::string::npos);
+}
+
+TEST(ViewTitle, ARenderSaysHowFarItHasComeOnceItTakesAMoment)
+{
+    using std::chrono::milliseconds;
+    struct CCase {
+        long done;
+        long total;
+        long elapsedMs;
+        const char* text;
+    };
+    const CCase cases[] = {
+        {0, 100, 5000, "rendering…"},
+        {50, 100, 900, "rendering…"},
+        {50, 100, 10000, "rendering 50 % · about 10 s left"},
+        {99, 100, 10000, "rendering 99 % · about 1 s left"},
+        {25, 100, 40000, "rendering 25 % · about 2 min 0 s left"},
+        {3, 7, 100000, "rendering 42 % · about 2 min 13 s left"},
+        {10, 100, 100000, "rendering 10 % · about 15 min left"},
+        {1, 100, 60000, "rendering 1 % · about 1 h 39 min left"},
+        {100, 100, 10000, "rendering…"},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(RenderingText(c.done, c.total, milliseconds(c.elapsedMs)), c.text)
+            << c.done << " of " << c.total << " in " << c.elapsedMs << " ms";
+    }
 }
 
 }  // namespace

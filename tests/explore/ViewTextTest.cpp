@@ -176,9 +176,11 @@ TEST(ViewTextTest, ViewsRoundTripThroughTheirText)
 TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
 {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
+    const std::string longNumber(100000, '7');
+    const std::string eighty7s(80, '7');
     const std::vector<Case> cases = {
         {"r=3:2", "r: the low end 3 is not below the high end 2"},
         {"r=3:3", "r: the low end 3 is not below the high end 3"},
@@ -189,7 +191,7 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         {"r=3:x", "r: \"x\" is not a decimal number"},
         {"r=-1:2", "r: \"-1\" is not a decimal number"},
         {"r=3.5:3.5.1", "r: \"3.5.1\" is not a decimal number"},
-        {"r=1e-5000:2", "r: \"1e-5000\" is too small for the 80-bit format"},
+        {"r=1e-5000:2", "r: \"1e-5000\" is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932"},
         {"x=0:1.5", "x: 1.5 is outside [0, 1]"},
         {"x=0.5:0.5", "x: the low end 0.5 is not below the high end 0.5"},
         {"x= 0:1", "x: \" 0\" is not a decimal number"},
@@ -200,7 +202,19 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         {"n=-5", "n: \"-5\" is not a whole number"},
         {"n=1e3", "n: \"1e3\" is not a whole number"},
         {"m=", "m: \"\" is not a whole number"},
-        {"m=99999999999", "m: \"99999999999\" is not a whole number"},
+        {"m=99999999999", "m: 99999999999 is outside 1 to 10000000"},
+        {"n=" + longNumber, "n: " + eighty7s + "… is outside 1 to 100000000"},
+        {"n=0000000000000000000042&m=0", "m: 0 is outside 1 to 10000000"},
+        // Subnormal values are refused, and 0 stays a value.
+        {"x=1e-4940:1", "x: \"1e-4940\" is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932"},
+        {"x=0:1e-4940", "x: \"1e-4940\" is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932"},
+        // Input is shown with its control characters and stray bytes escaped, and cut.
+        {"r=3\n:4", "r: \"3\\n\" is not a decimal number"},
+        {"r=\x1b]0;owned\a3:4", "r: \"\\x1b]0;owned\\x073\" is not a decimal number"},
+        {"style=\xff\xfe\x7f\xc2\x9b\xe2\x82", "style: \"\\xff\\xfe\\x7f\\u009b\\xe2\\x82\" is neither points nor density"},
+        {"palette=gr\xc3\xa9y", "palette: \"gr\xc3\xa9y\" is not one of grey, viridis, magma, inferno"},
+        {"r=3:4" + longNumber, "r: \"4" + eighty7s.substr(1) + "…\" has more than 400 digits"},
+        {std::string("r=3\0:4", 6), "\"r=3\\x00:4\" holds a NUL byte, which no view text has"},
         {"s=65", "s: 65 is outside 1 to 64"},
         {"palette=jet", "palette: \"jet\" is not one of grey, viridis, magma, inferno"},
         {"zoom=2", "unknown field \"zoom\" (the fields are r, x, style, n, m, s and palette)"},
@@ -214,6 +228,7 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         CView view = before;
         std::string error;
         EXPECT_FALSE(ParseViewText(c.text, 64, 48, view, error)) << c.text;
+        EXPECT_LE(error.size(), 200u) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_TRUE(view == before) << c.text << " changed the view";
     }

@@ -646,6 +646,12 @@ char* SDLCALL SDL_GetClipboardText(void)
     return nullptr;
 }
 
+char* SDLCALL SDL_GetBasePath(void)
+{
+    fakesdl::Log("SDL_GetBasePath", {});
+    return nullptr;
+}
+
 // SDL2's header makes SDL_free the C library's free, whose declaration names its parameter so.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 void SDLCALL SDL_free(void* memory)

@@ -1,17 +1,21 @@
 """The explorer's page in headless Chromium: the finished canvas equals the host's
 vantrel-explore --render of the same view and size pixel for pixel, with threads (cross-origin
 isolated) and without, and at a device pixel ratio above one; the wheel, a drag, a box, a key and
-a pinch, sent as the browser's own input events, and each of the bar's controls leave the fragment
+a pinch, sent as the browser's own input events, and each of the panel's controls leave the fragment
 the host's view edits predict for the same gesture or desktop key, and that view's picture; Back
 returns the view before; the desktop keys act on the canvas alone; Save PNG downloads the host's
 picture under the view's name; Copy link puts the link of the view shown on the clipboard; a bad
-link shows the home view and a note; nothing comes from outside the page's folder.
+link shows the home view and a note, and the address names the home view; the picture lies beside
+or below the controls on a desktop and on a phone, never under them, and at a device pixel ratio
+of 10 the canvas is capped at its most pixels and says so; nothing comes from outside the page's
+folder.
 
 usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unittest arguments]
   HOST_BUILD is the host's release build, with vantrel-explore and vantrel_view_edit.
 """
 
 import base64
+import re
 import os
 import shutil
 import struct
@@ -35,6 +39,10 @@ HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
 SIZES = [(640, 360), (333, 217)]
+# The panel at the right of the picture on a screen wider than tall: 15em of 14 px.
+PANEL = 210
+# The most pixels of the canvas's drawing buffer, a 4K screen's.
+MOST_PIXELS = 3840 * 2160
 
 READ_CANVAS = """
 const canvas = document.getElementById('picture');
@@ -151,8 +159,9 @@ def wait_for_download(folder):
 
 
 class ExplorerPage:
-    """Chromium on the explorer's page, its window and canvas at a known size in CSS pixels, of
-    one device pixel each unless a test says another ratio."""
+    """Chromium on the explorer's page, its canvas at a known size in CSS pixels, of one device
+    pixel each unless a test says another ratio, at the top left of the window with the panel of
+    controls at its right."""
 
     def __init__(self, server):
         self.server = server
@@ -162,14 +171,27 @@ class ExplorerPage:
         self.driver.quit()
 
     def metrics(self, width, height, ratio=1):
+        """The window that gives the canvas WIDTH x HEIGHT CSS pixels."""
+        self.window(width + PANEL, height, ratio)
+
+    def window(self, width, height, ratio=1, mobile=False):
         self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
-                 deviceScaleFactor=ratio, mobile=False)
+                 deviceScaleFactor=ratio, mobile=mobile)
 
     def open(self, text, width, height, ratio=1):
         self.metrics(width, height, ratio)
+        self.load(text)
+
+    def load(self, text):
         # A page of its own each time, not a move of the fragment within the last one.
         self.driver.get('about:blank')
         self.driver.get(self.server.url + 'explore.html' + ('#' + text if text else ''))
+
+    def rectangle(self, element):
+        """The element's left, top, right and bottom in CSS pixels."""
+        return self.driver.execute_script(
+            'const box = document.getElementById(arguments[0]).getBoundingClientRect();'
+            ' return [box.left, box.top, box.right, box.bottom]', element)
 
     def state(self):
         return self.driver.execute_script(
@@ -389,6 +411,11 @@ class ExplorerTests:
         self.assertEqual(page.driver.execute_script(
             "return [document.getElementById('states').value, history.length]"),
             [fields_of(shown[-1])['m'], entries])
+        # What was typed is quoted, as the field holds it.
+        page.enter('states', 'abc')
+        explorer = page.wait_until_finished(self)
+        self.assertEqual(explorer['view'], shown[-1])
+        self.assertEqual(explorer['note'], 'm: "abc" is not a whole number')
 
     def test_desktop_keys_act_on_the_canvas_alone(self):
         width, height = SIZES[1]
@@ -408,15 +435,15 @@ class ExplorerTests:
         self.assertEqual(explorer['view'], start)
 
         # Outside the canvas the keys and the wheel are the browser's: Tab leaves the canvas for
-        # the bar, Backspace deletes a digit of a field rather than go back, and the wheel over
-        # the bar zooms nothing.
+        # the panel, Backspace deletes a digit of a field rather than go back, and the wheel over
+        # the panel zooms nothing.
         page.key('Tab', 'Tab', 9)
         self.assertEqual(page.driver.execute_script('return document.activeElement.id'), 'style')
         entries = page.driver.execute_script('return history.length')
         page.click_on('steps')
         page.key('End', 'End', 35)
         page.key('Backspace', 'Backspace', 8)
-        page.wheel(width // 2, 10, 1)
+        page.wheel(width + PANEL // 2, 10, 1)
         explorer = page.wait_until_finished(self)
         self.assertEqual(explorer['view'], start)
         self.assertEqual(page.driver.execute_script(
@@ -536,16 +563,86 @@ class ExplorerTests:
 
     def test_bad_link_shows_the_home_view_and_a_note(self):
         width, height = SIZES[1]
+        # A NUL in the link is refused, not taken as the text's end, and a line break in it is
+        # shown escaped.
         for text, words in [('r=5:6', 'r'), ('x=0:1&x=0:1', 'x'), ('zoom=3', 'zoom'),
-                            ('n=%E2%80%', 'n')]:
+                            ('n=%E2%80%', 'n'), ('r=3:4%00&n=5', 'NUL'), ('r=3%0A:4', r'r: "3\\n')]:
             with self.subTest(text=text):
                 explorer = self.open_finished(text, width, height)
                 self.assertRegex(explorer['note'], r"^the link's view is not read, so this is the "
                                                    r"home view: .*\b%s\b" % words)
                 self.assertNotIn('\n', explorer['note'])
                 self.assertEqual(explorer['view'], predicted(HOME, width, height))
+                self.assertEqual(self.page.fragment(), explorer['view'])
                 self.assert_canvas_is(HOME, width, height)
                 self.assertEqual(self.page.driver.execute_script('return window.vantrelErrors'), [])
+
+    def test_a_long_render_shows_its_progress_in_the_readout(self):
+        self.page.open('r=3.6:4&n=100000000', *SIZES[1])
+        deadline = time.monotonic() + CHANGE_TIMEOUT
+        readout = ''
+        while time.monotonic() < deadline:
+            readout = self.page.driver.execute_script(
+                "return document.getElementById('readout').textContent")
+            if re.search(r' · rendering \d+ % · about \d+ .* left$', readout):
+                break
+            time.sleep(0.1)
+        self.assertRegex(readout, r'N 100000000 · M 150 · rendering \d+ % · about \d+ .* left$')
+        self.assertEqual(self.page.driver.execute_script('return window.vantrelErrors'), [])
+
+    def test_the_picture_lies_beside_or_below_the_controls(self):
+        page = self.page
+        screens = [
+            # the window in CSS pixels, the device pixel ratio, a phone's, the menu opened
+            (1280, 800, 1, False, False),
+            (390, 844, 3, True, False),
+            (390, 844, 3, True, True),
+            (844, 390, 3, True, False),
+        ]
+        for width, height, ratio, mobile, opened in screens:
+            with self.subTest(window=(width, height), ratio=ratio, menu=opened):
+                page.window(width, height, ratio, mobile)
+                page.load(HOME)
+                page.wait_until_finished(self)
+                if opened:
+                    page.click_on('menu')
+                left, top, right, bottom = page.rectangle('picture')
+                # The canvas has a pixel for each of the display's, once it has followed the
+                # layout.
+                page.wait_until_finished(self, size=(int((right - left) * ratio + 0.5),
+                                                     int((bottom - top) * ratio + 0.5)))
+                # The whole canvas is in the window, and no control is over it.
+                self.assertGreater(right - left, width / 2)
+                self.assertGreater(bottom - top, height / 2)
+                self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                                (left, top, right, bottom))
+                controls = page.driver.execute_script(
+                    "return [...document.querySelectorAll('#bar, #bar *')]"
+                    " .filter(element => element.getClientRects().length > 0)"
+                    " .map(element => { const box = element.getBoundingClientRect();"
+                    "   return [element.id || element.tagName, box.left, box.top, box.right,"
+                    "           box.bottom]; })")
+                self.assertTrue(any(name == 'steps' for name, *_ in controls) or not opened)
+                for name, a, b, c, d in controls:
+                    overlap = min(c, right) - max(a, left) > 0 and min(d, bottom) - max(b, top) > 0
+                    self.assertFalse(overlap, '%s at %r covers the picture at %r' % (
+                        name, (a, b, c, d), (left, top, right, bottom)))
+
+    def test_canvas_pixels_are_capped_at_a_high_pixel_ratio(self):
+        width, height, ratio = 1190, 900, 10
+        display = (width * ratio, height * ratio)
+        scale = (MOST_PIXELS / (display[0] * display[1])) ** 0.5
+        size = (int(display[0] * scale), int(display[1] * scale))
+        text = 'r=3.5:4&n=1000&m=50'
+        self.page.open(text, width, height, ratio)
+        explorer = self.page.wait_until_finished(self, size=size)
+        self.assertLessEqual(size[0] * size[1], MOST_PIXELS)
+        self.assertEqual(explorer['view'], predicted(text, *size))
+        self.assert_canvas_is(text, *size)
+        self.assertEqual(self.page.driver.execute_script(
+            "return document.getElementById('cap').textContent"),
+            "the picture is %d × %d pixels, scaled to the display's %d × %d: the page holds at "
+            "most 8.3 megapixels" % (*size, *display))
 
     def test_nothing_comes_from_outside_the_folder(self):
         self.open_finished(HOME, *SIZES[1])
