@@ -255,6 +255,19 @@ public:
         EXPECT_FALSE(window_->HasFocus().value_or(false)) << "the window kept the focus";
     }
 
+    // Waits until the title holds the words; false when the timeout passed first.
+    bool WaitForTitle(const std::string& words)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (window_->Title().value_or("").find(words) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     // Ctrl+C, then the text that the clipboard holds once the window says it copied the view:
     // the first that differs from what the clipboard held before.
     std::string CopiedView()
@@ -344,8 +357,10 @@ struct Interaction {
     void (*act)(Explorer&);
     // The view that the interaction leads to from the start view, by the view edits.
     CView (*expect)(const CView&);
-    // What the title says afterwards, if anything in particular.
+    // What the title says afterwards, if anything in particular, and what it no longer says
+    // once it says that.
     const char* titleSays = nullptr;
+    const char* titleLacks = nullptr;
 };
 
 void PrintTo(const Interaction& interaction, std::ostream* out)
@@ -401,9 +416,51 @@ const Interaction kInteractions[] = {
      [](const CView& v) { return NextPalette(StatesScaled(StepsScaled(OtherStyle(v), true), false)); }},
     {"ResizeKeepsTheRanges", [](Explorer& e) { e.Window().Resize(320, 240); },
      [](const CView& v) { return Resized(v, 320, 240).view; }},
+    {"ResizingOneSideKeepsTheRanges", [](Explorer& e) { e.Window().Resize(kWidth, 240); },
+     [](const CView& v) {
+         CView sized = v;
+         sized.height = 240;
+         return sized;
+     }},
+    // Notches over several frames and a drag with frames of its own are two steps of the history:
+    // Backspace returns to where the drag started.
+    {"AGestureIsOneStepOfTheHistory",
+     [](Explorer& e) {
+         e.Move(100, 80);
+         for (int notch = 0; notch < 3; ++notch) {
+             e.Wheel(1);
+             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+         }
+         e.Move(200, 150);
+         e.Button(1, true);
+         for (int step = 1; step <= 4; ++step) {
+             e.Move(200 + 10 * step, 150);
+             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+         }
+         e.Button(1, false);
+         e.Tap("BackSpace");
+     },
+     [](const CView& v) { return ZoomAbout(v, 100, 80, 3 * kSixteenthsPerNotch, EZoomAxes::Both).view; }},
     {"PasteOpensTheView",
      [](Explorer& e) { e.Run().Display().SetClipboard("r=3.6:3.7&x=0.4:0.6&n=500"); e.Tap("v", "Control_L"); },
      [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }},
+    // The page's "Copy link" gives the whole address: its fragment is the view.
+    {"PastingALinkOpensItsFragment",
+     [](Explorer& e) {
+         e.Run().Display().SetClipboard("http://127.0.0.1:8731/explore.html#r=3.6:3.7&x=0.4:0.6&n=500");
+         e.Tap("v", "Control_L");
+     },
+     [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }},
+    // A good paste after a bad one ends the bad one's message.
+    {"AGoodPasteEndsTheMessageOfABadOne",
+     [](Explorer& e) {
+         e.Run().Display().SetClipboard("r=5:6");
+         e.Tap("v", "Control_L");
+         EXPECT_TRUE(e.WaitForTitle("the clipboard holds no view")) << e.Run().Describe();
+         e.Run().Display().SetClipboard("r=3.6:3.7&x=0.4:0.6&n=500");
+         e.Tap("v", "Control_L");
+     },
+     [](const CView&) { return ViewOf("r=3.6:3.7&x=0.4:0.6&n=500"); }, "N 500 ", "holds no view"},
     // Nothing lands near x = 0.4993 at r = 3.15, whose cycle is at 0.53 and 0.78: the finished
     // picture is black, and the title says why and which key raises M.
     {"AnEmptyPictureSaysSo",
@@ -443,6 +500,9 @@ TEST_P(ExplorerInteraction, LeadsToThePredictedViewAndItsExactPicture)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_NE(title.find(interaction.titleSays), std::string::npos) << title;
+        if (interaction.titleLacks != nullptr) {
+            EXPECT_EQ(title.find(interaction.titleLacks), std::string::npos) << title;
+        }
     }
     ASSERT_EQ(explorer.CopiedView(), expected) << explorer.Run().Describe();
     EXPECT_TRUE(ShowsTheRenderOf(explorer, expected, scale));
@@ -529,15 +589,21 @@ TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheView)
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// An empty folder of the test's own for the explorer to save into.
+std::filesystem::path EmptyFolder(const std::string& name, DisplayKind kind)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (name + "-" + std::to_string(getpid()) + "-" + NameOf(kind));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // S saves the picture at the window's size where the explorer runs, under a name that says the
 // view and that a second save does not take over.
 TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("vantrel-save-" + std::to_string(getpid()) + "-" + NameOf(GetParam()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = EmptyFolder("vantrel-save", GetParam());
     Explorer explorer(GetParam(), folder.string());
     ASSERT_TRUE(explorer.Start());
 
@@ -569,6 +635,47 @@ TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
         EXPECT_EQ(chunk, expectedChunk);
         EXPECT_EQ(chunk, ViewText(ViewOf(kStartView)));
     }
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+    std::filesystem::remove_all(folder);
+}
+
+// S while a slow picture renders, then a notch before it is finished: the picture saved is the
+// one of the view S was pressed on, as --render draws it, and the notch's view is not saved.
+TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
+{
+    const std::filesystem::path folder = EmptyFolder("vantrel-pending-save", GetParam());
+    Explorer explorer(GetParam(), folder.string());
+    ASSERT_TRUE(explorer.Start());
+
+    // Seconds of work on any machine, so that S and the notch come while it renders.
+    const std::string slow = "r=3.4:3.9&x=0.2:0.9&n=30000000";
+    explorer.Run().Display().SetClipboard(slow);
+    explorer.Tap("v", "Control_L");
+    ASSERT_TRUE(explorer.WaitForTitle("N 30000000 ")) << explorer.Run().Describe();
+    explorer.Tap("s");
+    ASSERT_TRUE(explorer.WaitForTitle("the picture is saved when it is finished"))
+        << explorer.Run().Describe();
+    explorer.Move(100, 80);
+    explorer.Wheel(1);
+
+    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
+    while (explorer.Window().Title().value_or("").find("saved vantrel-explore") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && !explorer.Run().Program().HasEnded()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u) << explorer.Run().Describe();
+    std::string expectedChunk;
+    const Picture expected = HeadlessRender(slow, kWidth, kHeight, expectedChunk);
+    std::string chunk;
+    const PictureDifference difference = ComparePictures(expected, ReadPngFile(saved[0].string(), "View", chunk));
+    EXPECT_TRUE(difference.Equal()) << saved[0] << ": " << difference.Describe();
+    EXPECT_EQ(chunk, ViewText(ViewOf(slow)));
+    EXPECT_EQ(chunk, expectedChunk);
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
     std::filesystem::remove_all(folder);

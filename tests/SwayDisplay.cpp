@@ -192,7 +192,7 @@ std::optional<std::string> SwayDisplay::Clipboard() const
     return paste.StandardOutput();
 }
 
-bool SwayDisplay::SetClipboard(const std::string& text) const
+bool SwayDisplay::Copy(const std::string& text) const
 {
     // wl-copy stays in the background to hand the text out.
     LaunchOptions options;

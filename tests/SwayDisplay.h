@@ -33,7 +33,9 @@ public:
     // wl-copy.
     std::unique_ptr<UserInput> Input() override;
     std::optional<std::string> Clipboard() const override;
-    bool SetClipboard(const std::string& text) const override;
+
+protected:
+    bool Copy(const std::string& text) const override;
 
 private:
     TitleMatch title_;

@@ -3,6 +3,9 @@
 #include "SwayDisplay.h"
 #include "XvfbDisplay.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // No display server at all, as in an ssh session without forwarding, a service or a container.
@@ -62,4 +65,19 @@ std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind, const TitleMatch& ti
         break;
     }
     return std::make_unique<NoDisplay>();
+}
+
+bool TestDisplay::SetClipboard(const std::string& text) const
+{
+    if (!Copy(text)) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Clipboard() != text) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }

@@ -50,8 +50,15 @@ public:
 
     // The text on the clipboard, as another program pastes it; nothing when none is offered.
     virtual std::optional<std::string> Clipboard() const { return std::nullopt; }
-    // Puts a text on the clipboard, as another program copies it; whether that worked.
-    virtual bool SetClipboard(const std::string& /*text*/) const { return false; }
+    // Puts a text on the clipboard, as another program copies it, and waits until the clipboard
+    // hands that text out; whether that worked. The copying program offers the text from the
+    // background once the server has taken its offer, which on a busy machine can come after
+    // the program has returned: a paste before then would find the clipboard's old text.
+    bool SetClipboard(const std::string& text) const;
+
+protected:
+    // Starts the program that copies the text; whether it started offering it.
+    virtual bool Copy(const std::string& /*text*/) const { return false; }
 };
 
 // Throws std::runtime_error, with the server's own messages, when it does not come up. The

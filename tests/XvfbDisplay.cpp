@@ -138,7 +138,7 @@ std::optional<std::string> XvfbDisplay::Clipboard() const
     return xclip.StandardOutput();
 }
 
-bool XvfbDisplay::SetClipboard(const std::string& text) const
+bool XvfbDisplay::Copy(const std::string& text) const
 {
     // xclip reads the text from a file and stays in the background to hand it out.
     const std::filesystem::path file =

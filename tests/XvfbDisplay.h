@@ -34,7 +34,9 @@ public:
     // Through XTEST; the clipboard through xclip.
     std::unique_ptr<UserInput> Input() override;
     std::optional<std::string> Clipboard() const override;
-    bool SetClipboard(const std::string& text) const override;
+
+protected:
+    bool Copy(const std::string& text) const override;
 
 private:
     TitleMatch title_;

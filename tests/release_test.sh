@@ -81,10 +81,12 @@ cmp -s /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/${zip%.zip}/${zip%
 cmp -s data/THIRD-PARTY "$work/${zip%.zip}/${zip%.zip}/THIRD-PARTY.txt" ||
     fail "$zip's THIRD-PARTY.txt differs from data/THIRD-PARTY"
 # The web ZIP: the page, its module, its icon and the licence, and the explorer's page with its
-# script and its two engines, which any static host serves.
-check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-engine-threads.js \
-    explore-engine-threads.wasm explore-engine-threads.worker.js explore-engine.js \
-    explore-engine.wasm explore-page.js explore.html favicon.png index.html vantrel.js vantrel.wasm
+# script's modules and its two engines, which any static host serves.
+check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-binding.js explore-controls.js \
+    explore-drawing.js explore-engine-threads.js explore-engine-threads.wasm \
+    explore-engine-threads.worker.js explore-engine.js explore-engine.wasm explore-history.js \
+    explore-input.js explore-page.js explore-png.js explore.html favicon.png index.html vantrel.js \
+    vantrel.wasm
 
 # The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a
 # tree from which the program alone builds and runs.

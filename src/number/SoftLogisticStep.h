@@ -65,12 +65,12 @@ inline bool InStepRange(const CSoftExtended& r)
 // How the step chooses between the cases of a state's complement and of a product's leading bit.
 // Branches cost little where an orbit is periodic and they are learnt, and a chaotic orbit guesses
 // those of the complement and of the second product wrong about half the time. Natively the
-// branches are the faster overall: over the home view they take about a tenth less time than
-// selections, and the chaotic columns about as long. Under WebAssembly, where the products from
-// 32-bit halves are most of the work and the engine keeps the branches, selections for the
-// complement and the second product make the chaotic columns a tenth to a fifth faster and the
-// periodic ones up to a fifth slower (bench/ExploreKernelTiming.cpp). The first product branches
-// in both: its leading bit is set for most states when r is near 4, where the orbits are chaotic.
+// branches are the faster overall, over the home view, and the chaotic columns take about as
+// long either way. Under WebAssembly, where the products from 32-bit halves are most of the work
+// and the engine keeps the branches, selections for the complement and the second product make
+// the chaotic columns faster and the periodic ones slower (bench/ExploreKernelTiming.cpp; the
+// figures are in docs/performance.md). The first product branches in both: its leading bit is set
+// for most states when r is near 4, where the orbits are chaotic.
 enum class EStepChoices { Branches, Selections };
 
 #if defined(__wasm__)

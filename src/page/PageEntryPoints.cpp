@@ -3,7 +3,10 @@
 // returned stays valid until the next call that returns one.
 
 #include "page/CPageSession.h"
+#include "page/PageKeys.h"
 #include "picture/CPalette.h"
+#include "view/ViewText.h"
+#include "view/ViewTitle.h"
 
 #include <emscripten/emscripten.h>
 
@@ -44,12 +47,12 @@ EMSCRIPTEN_KEEPALIVE int vantrel_page_start(int width, int height, int threads)
 // seen, and refused, rather than ending the text early.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_open(const char* text, int length)
 {
-    return gSession->OpenViewText(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
+    return gSession->Navigator().OpenText(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int vantrel_page_paste(const char* text, int length)
 {
-    return gSession->PasteViewText(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
+    return gSession->Navigator().Paste(std::string(text, static_cast<std::size_t>(length))) ? 1 : 0;
 }
 
 // The palettes' names, each followed by a space, for the page's menu.
@@ -64,63 +67,127 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_page_palettes()
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_resize(int width, int height)
 {
-    gSession->Resize(width, height);
+    gSession->Navigator().Resize(width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_wheel(int column, int row, double notches, int axes)
 {
-    gSession->Wheel(column, row, notches, Axes(axes));
+    gSession->Navigator().Wheel(column, row, notches, Axes(axes));
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_press(int column, int row, int box)
 {
-    gSession->PressPointer(column, row, box != 0);
+    gSession->Navigator().Press(column, row, box != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_move(int column, int row)
 {
-    gSession->MovePointer(column, row);
+    gSession->Navigator().Move(column, row);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_release(int column, int row)
 {
-    gSession->ReleasePointer(column, row);
+    gSession->Navigator().Release(column, row);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_pinch_start(int column, int row, double distance)
 {
-    gSession->StartPinch(column, row, distance);
+    gSession->Navigator().StartPinch(column, row, distance);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_pinch_move(int column, int row, double distance)
 {
-    gSession->MovePinch(column, row, distance);
+    gSession->Navigator().MovePinch(column, row, distance);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_page_end_gesture()
 {
-    gSession->EndGesture();
+    gSession->Navigator().EndGesture();
 }
 
 EMSCRIPTEN_KEEPALIVE int vantrel_page_command(const char* name)
 {
-    return gSession->Command(name) ? 1 : 0;
+    return gSession->Navigator().Command(name) ? 1 : 0;
+}
+
+// A key pressed on the canvas: the name of its command, whose edit of the view is made here, and
+// the page makes the others; an empty name for a key that is the browser's.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_key(const char* key, int control, int alt)
+{
+    const std::string_view command = PageKeyCommand(key, control != 0, alt != 0);
+    if (!command.empty()) {
+        gSession->Navigator().Command(command);
+    }
+    return Text(std::string(command));
+}
+
+// The page's help line, from its keys.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_help()
+{
+    return Text(PageHelp());
 }
 
 EMSCRIPTEN_KEEPALIVE int vantrel_page_set_field(const char* name, const char* value)
 {
-    return gSession->SetField(name, value) ? 1 : 0;
+    return gSession->Navigator().SetField(name, value) ? 1 : 0;
+}
+
+// A message of the page's own, such as the name of a saved picture, shown until an action
+// succeeds; an empty one ends the message shown.
+EMSCRIPTEN_KEEPALIVE void vantrel_page_say(const char* message)
+{
+    gSession->Navigator().Say(message);
 }
 
 // One frame: bit 0 says the render restarted, bit 1 that the picture changed, bit 2 that it is
-// finished.
+// finished, bit 3 that a picture to save is computed between frames, bit 4 that it is finished.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_frame(double budgetMs)
 {
     const CPageSession::CFrame frame = gSession->Frame(budgetMs);
-    return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0);
+    return (frame.restarted ? 1 : 0) | (frame.changed ? 2 : 0) | (gSession->IsFinished() ? 4 : 0) |
+           (frame.saving ? 8 : 0) | (frame.saved ? 16 : 0);
 }
 
-// Computes between frames without threads; 1 while columns of the render are left.
+// S before the picture of the view shown is finished: that view is saved once it is.
+EMSCRIPTEN_KEEPALIVE void vantrel_page_request_save()
+{
+    gSession->RequestSave();
+}
+
+// The picture to save, once a frame says it is finished: its RGBA pixels, size, file name and
+// view text; take_saved says the page has it.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vantrel_page_saved_pixels()
+{
+    return gSession->SavedPixels().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_saved_width()
+{
+    return gSession->SavedView().width;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_page_saved_height()
+{
+    return gSession->SavedView().height;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_saved_name()
+{
+    return Text(PictureName(gSession->SavedView()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_saved_text()
+{
+    return Text(ViewText(gSession->SavedView()));
+}
+
+EMSCRIPTEN_KEEPALIVE void vantrel_page_take_saved()
+{
+    gSession->TakeSaved();
+}
+
+// Computes between frames, the render without threads and a picture to save; 1 while columns of
+// either are left.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_compute(double budgetMs)
 {
     return gSession->Compute(budgetMs) ? 1 : 0;
@@ -176,18 +243,18 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_page_picture_name()
 
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_note()
 {
-    return Text(gSession->Note());
+    return Text(gSession->Navigator().Message());
 }
 
 // 0 for no change to the history, 1 for a new entry, 2 to replace the current one.
 EMSCRIPTEN_KEEPALIVE int vantrel_page_take_history()
 {
-    switch (gSession->TakeHistory()) {
-    case CPageSession::EHistory::Push:
+    switch (gSession->Navigator().TakeHistory()) {
+    case CNavigator::EHistory::Push:
         return 1;
-    case CPageSession::EHistory::Replace:
+    case CNavigator::EHistory::Replace:
         return 2;
-    case CPageSession::EHistory::None:
+    case CNavigator::EHistory::None:
         break;
     }
     return 0;

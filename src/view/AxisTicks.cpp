@@ -225,7 +225,7 @@ CAxisTicks ParameterTicks(const CView& view)
         int above = view.width;
         while (above - below > 1) {
             const int middle = below + (above - below) / 2;
-            if (Compare(ExactOf(ColumnParameter(view, middle)), decimal) <= 0) {
+            if (Compare(ExactOf(ParameterOfColumn(view, middle)), decimal) <= 0) {
                 below = middle;
             } else {
                 above = middle;

@@ -10,7 +10,7 @@
 // of ten, about five to ten of them, and each is drawn at the pixel that holds its decimal in the
 // view's own arithmetic, so that a label never lies:
 // - the column c whose sample interval holds it, from its parameter up to the next column's,
-//   ColumnParameter(view, c) <= d < ColumnParameter(view, c + 1), compared exactly;
+//   ParameterOfColumn(view, c) <= d < ParameterOfColumn(view, c + 1), compared exactly;
 // - the row a state of that value, the decimal read as the nearest value of the format, is
 //   counted on: trunc((x1 - d) * scale), as the renderer maps states.
 // Each label is its decimal with the fewest digits that write it exactly, which tell it from its

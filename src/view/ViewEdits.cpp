@@ -111,7 +111,7 @@ Extended LeastParameter()
     return ExtendedOf({std::uint64_t{1} << 63, -127});
 }
 
-Extended ColumnParameter(const CView& view, int column)
+Extended ParameterOfColumn(const CView& view, int column)
 {
     UseExtendedPrecision();
     return SampleParameter(view.r.low, view.r.high,
@@ -155,7 +155,7 @@ CViewEdit ZoomAbout(const CView& view, int column, int row, int sixteenths, EZoo
     const bool zoomsParameter = axes != EZoomAxes::StateOnly;
     const bool zoomsState = axes != EZoomAxes::ParameterOnly;
     if (zoomsParameter) {
-        const Extended p = ColumnParameter(view, column);
+        const Extended p = ParameterOfColumn(view, column);
         next.r = Placed(p, (p - view.r.low) / factor, (view.r.high - p) / factor, LeastParameter(),
                         Extended(4));
     }
@@ -174,7 +174,7 @@ CViewEdit PanByPixels(const CView& view, int right, int down)
     CView next = view;
     if (right != 0 && view.width > 1) {
         // The parameter's step over |right| columns, as the engine spaces them.
-        const Extended delta = ColumnParameter(view, std::abs(right)) - view.r.low;
+        const Extended delta = ParameterOfColumn(view, std::abs(right)) - view.r.low;
         // Dragged to the right, the picture shows lower parameters at the left.
         next.r = Moved(view.r, delta, right < 0, LeastParameter(), Extended(4));
     }
@@ -197,7 +197,7 @@ CViewEdit ZoomToBox(const CView& view, int column0, int row0, int column1, int r
         return {view, {}};
     }
     CView next = view;
-    next.r = {ColumnParameter(view, left), ColumnParameter(view, right)};
+    next.r = {ParameterOfColumn(view, left), ParameterOfColumn(view, right)};
     next.x = {RowState(view, bottom), RowState(view, top)};
     return Checked(view, next, true, true);
 }

@@ -25,7 +25,7 @@ enum class EZoomAxes { Both, ParameterOnly, StateOnly };
 Extended LeastParameter();
 
 // The parameter of a pixel column and the state of a pixel row, as the engine maps them.
-Extended ColumnParameter(const CView& view, int column);
+Extended ParameterOfColumn(const CView& view, int column);
 Extended RowState(const CView& view, int row);
 
 // The zoom factor of `sixteenths` sixteenths of an octave, 2^(sixteenths / 16), exactly the

@@ -1,14 +1,12 @@
 #include "window/CExplorerWindow.h"
 
 #include "picture/CImage.h"
-#include "picture/CPalette.h"
 #include "picture/PngFile.h"
-#include "picture/ToneMap.h"
 #include "text/TextPanel.h"
-#include "view/ViewLimit.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
 #include "window/DesktopFont.h"
+#include "window/WindowKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,26 +23,20 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kShortMessage = std::chrono::milliseconds(3000);
 constexpr auto kLongMessage = std::chrono::milliseconds(10000);
-constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr auto kIdleWake = std::chrono::milliseconds(500);
 // A render that took at most kFastRender last time is waited for before the first frame after a
-// view change, for kHold at most: the points style's renders at 1280 x 720 take 2 to 4 ms on 15
-// threads, the density style's over 10 ms.
+// view change, for kHold at most: the bound lies between the points style's renders at the
+// default size on a machine of many cores and the density style's (docs/performance.md).
 constexpr auto kFastRender = std::chrono::milliseconds(6);
 constexpr auto kHold = std::chrono::milliseconds(8);
 // While a render goes on, the loop looks for input this often between its waits for the picture.
 constexpr auto kInputSlice = std::chrono::milliseconds(2);
 
-constexpr const char* kHelp =
-    "wheel zoom (Shift r, Ctrl x) · drag pan · right drag box · arrows pan · + - zoom · Home/0 "
-    "home · Backspace Alt+← back · Alt+→ forward · D style · P palette · [ ] N · , . M · Ctrl+C "
-    "Ctrl+V view text · S save · Ctrl+Q quit";
-
 // The key table's lines: the help's entries, one a line.
 std::vector<std::string> KeyTableLines()
 {
     std::vector<std::string> lines;
-    const std::string help = kHelp;
+    const std::string help = WindowHelp();
     const std::string separator = " · ";
     for (std::size_t start = 0; start <= help.size();) {
         const std::size_t end = std::min(help.find(separator, start), help.size());
@@ -57,16 +49,10 @@ std::vector<std::string> KeyTableLines()
 // The key table stands this far from the window's top-left corner, in points.
 constexpr int kKeyTableInsetPoints = 12;
 
-std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-{
-    return kOpaque | static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
-           blue;
-}
-
 }  // namespace
 
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
-    : sdl_(sdl), renderer_(threads), history_(view), next_(view)
+    : sdl_(sdl), renderer_(threads), navigator_(view), history_(view), threads_(threads)
 {
     // Xlib writes a window's title in the encoding of the character type's locale, and in the C
     // locale, the C library's default, SDL2 leaves the title's UTF-8 in WM_NAME labelled as
@@ -114,22 +100,21 @@ void CExplorerWindow::Run()
     int height = 0;
     sdl_.GetRendererOutputSize(screen_, &width, &height);
     sdl_.GetWindowSize(window_, &pointsWide_, &pointsHigh_);
-    const CViewEdit sized = Resized(next_, std::max(width, 1), std::max(height, 1));
-    next_ = sized.view;
-    atLimit_ = sized.atLimit;
-    history_.ReplaceCurrent(next_);
+    navigator_.Resize(std::max(width, 1), std::max(height, 1));
+    history_.ReplaceCurrent(navigator_.View());
 
     // Frames follow each other every kFrame from their starts, or at once when one takes longer.
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || gesture_ == EGesture::Box;
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
                 HandleEvent(event);
             }
         } else if (exactShown_) {
-            // A box drawn over a finished picture follows the pointer frame by frame.
+            // A box drawn over a finished picture follows the pointer frame by frame, and a
+            // picture to save is looked at as often.
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 lastFrame + kFrame - Clock::now());
             if (left.count() > 0 &&
@@ -146,18 +131,22 @@ void CExplorerWindow::Run()
             break;
         }
         lastFrame = Clock::now();
-        if (!message_.empty() && lastFrame >= messageEnd_) {
-            message_.clear();
+        if (!navigator_.Message().empty() && lastFrame >= messageEnd_) {
+            navigator_.Say("");
         }
-        if (next_ != renderer_.View()) {
+        if (navigator_.View() != renderer_.View()) {
             Restart();
         }
         TakeColumns();
+        if (saving_ && saver_->IsFinished()) {
+            saving_ = false;
+            Save(saver_->View(), saver_->Counts());
+        }
         // A frame with nothing new to show is not presented: with vsync its present would hold
         // the loop until the next refresh, and the input behind it with it. An idle wake is such a
-        // frame too; under Wine each present keeps Direct3D's command thread spinning for tens of
-        // milliseconds, which made an idle window that drew at each wake take several percent of
-        // a core.
+        // frame too; under Wine each present keeps Direct3D's command thread spinning for a while,
+        // which made an idle window that drew at each wake take a share of a core of its own
+        // (docs/performance.md).
         if (redraw_) {
             Draw();
             redraw_ = false;
@@ -218,12 +207,10 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
             }
             pointsWide_ = event.window.data1;
             pointsHigh_ = event.window.data2;
-            if (width > 0 && height > 0 && (width != next_.width || height != next_.height)) {
-                EndGesture();
-                const CViewEdit sized = Resized(next_, width, height);
-                next_ = sized.view;
-                atLimit_ = sized.atLimit;
-                history_.ReplaceCurrent(next_);
+            const CView& view = navigator_.View();
+            if (width > 0 && height > 0 && (width != view.width || height != view.height)) {
+                navigator_.Resize(width, height);
+                history_.ReplaceCurrent(navigator_.View());
             }
         }
         break;
@@ -239,149 +226,56 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
         ToPixels(event.button.x, event.button.y, column, row);
-        EndGesture();
+        pointerX_ = column;
+        pointerY_ = row;
         if (event.button.button == SDL_BUTTON_RIGHT ||
             (event.button.button == SDL_BUTTON_LEFT && (keyModifiers_ & KMOD_SHIFT) != 0)) {
-            gesture_ = EGesture::Box;
+            navigator_.Press(column, row, true);
         } else if (event.button.button == SDL_BUTTON_LEFT) {
-            gesture_ = EGesture::Pan;
+            navigator_.Press(column, row, false);
+        } else {
+            navigator_.EndGesture();
         }
-        gestureStart_ = next_;
-        startX_ = pointerX_ = column;
-        startY_ = pointerY_ = row;
         break;
     case SDL_MOUSEMOTION:
         ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
-        if (gesture_ == EGesture::Pan) {
-            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
-        }
+        navigator_.Move(pointerX_, pointerY_);
         break;
     case SDL_MOUSEBUTTONUP:
         ToPixels(event.button.x, event.button.y, pointerX_, pointerY_);
-        if (gesture_ == EGesture::Pan) {
-            Show(PanByPixels(gestureStart_, pointerX_ - startX_, pointerY_ - startY_), true);
-        } else if (gesture_ == EGesture::Box) {
-            Show(ZoomToBox(next_, startX_, startY_, pointerX_, pointerY_), false);
-        }
-        EndGesture();
+        navigator_.Release(pointerX_, pointerY_);
         break;
     default:
         break;
     }
+    FollowNavigator();
 }
 
 void CExplorerWindow::HandleKey(const SDL_KeyboardEvent& key)
 {
-    const Uint16 mods = key.keysym.mod;
-    const bool control = (mods & KMOD_CTRL) != 0;
-    const bool alt = (mods & KMOD_ALT) != 0;
-    const bool shift = (mods & KMOD_SHIFT) != 0;
-    const int width = next_.width;
-    const int height = next_.height;
-    const auto back = [this] {
-        EndGesture();
-        if (const std::optional<CView> view = history_.Back()) {
-            next_ = Resized(*view, next_.width, next_.height).view;
-            atLimit_ = {};
+    const std::string_view command = WindowKeyCommand(key.keysym.sym, key.keysym.mod);
+    if (command.empty() || navigator_.Command(command)) {
+        return;
+    }
+    // The commands that are the window's own.
+    if (command == "quit") {
+        quit_ = true;
+    } else if (command == "copy") {
+        CopyView();
+    } else if (command == "paste") {
+        PasteView();
+    } else if (command == "back" || command == "forward") {
+        navigator_.EndGesture();
+        if (const std::optional<CView> view =
+                command == "back" ? history_.Back() : history_.Forward()) {
+            navigator_.Open(*view);
         }
-    };
-    switch (key.keysym.sym) {
-    case SDLK_q:
-        quit_ = quit_ || control;
-        break;
-    case SDLK_c:
-        if (control) {
-            CopyView();
-        }
-        break;
-    case SDLK_v:
-        if (control) {
-            PasteView();
-        }
-        break;
-    case SDLK_LEFT:
-        if (alt) {
-            back();
-        } else {
-            Show(PanByPixels(next_, width / kArrowFraction, 0), false);
-        }
-        break;
-    case SDLK_RIGHT:
-        if (alt) {
-            EndGesture();
-            if (const std::optional<CView> view = history_.Forward()) {
-                next_ = Resized(*view, next_.width, next_.height).view;
-                atLimit_ = {};
-            }
-        } else {
-            Show(PanByPixels(next_, -(width / kArrowFraction), 0), false);
-        }
-        break;
-    case SDLK_UP:
-        Show(PanByPixels(next_, 0, height / kArrowFraction), false);
-        break;
-    case SDLK_DOWN:
-        Show(PanByPixels(next_, 0, -(height / kArrowFraction)), false);
-        break;
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS:
-        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, kSixteenthsPerKey,
-                       EZoomAxes::Both),
-             false);
-        break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-        Show(ZoomAbout(next_, (width - 1) / 2, (height - 1) / 2, -kSixteenthsPerKey,
-                       EZoomAxes::Both),
-             false);
-        break;
-    case SDLK_HOME:
-    case SDLK_0:
-    case SDLK_KP_0:
-        Show({Home(next_), {}}, false);
-        break;
-    case SDLK_BACKSPACE:
-        back();
-        break;
-    case SDLK_d:
-        Show({OtherStyle(next_), atLimit_}, false);
-        break;
-    case SDLK_p:
-        Show({NextPalette(next_), atLimit_}, false);
-        break;
-    case SDLK_LEFTBRACKET:
-    case SDLK_RIGHTBRACKET:
-        Show({StepsScaled(next_, key.keysym.sym == SDLK_RIGHTBRACKET), atLimit_}, false);
-        break;
-    case SDLK_COMMA:
-    case SDLK_PERIOD:
-        Show({StatesScaled(next_, key.keysym.sym == SDLK_PERIOD), atLimit_}, false);
-        break;
-    case SDLK_s:
-        if (!control) {
-            savePending_ = true;
-            if (exactShown_ && next_ == renderer_.View()) {
-                Save();
-            } else {
-                Say("the picture is saved when it is finished", kLongMessage);
-            }
-        }
-        break;
-    case SDLK_F1:
-    case SDLK_QUESTION:
+    } else if (command == "save") {
+        RequestSave();
+    } else if (command == "help") {
         ToggleKeyTable();
-        break;
-    case SDLK_SLASH:
-        if (shift) {
-            ToggleKeyTable();
-        }
-        break;
-    case SDLK_ESCAPE:
+    } else if (command == "dismiss") {
         keyTableShown_ = false;
-        break;
-    default:
-        break;
     }
 }
 
@@ -391,77 +285,50 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
         notches = -notches;
     }
-    if (notches == 0) {
-        return;
-    }
     int column = 0;
     int row = 0;
     ToPixels(wheel.mouseX, wheel.mouseY, column, row);
     const EZoomAxes axes = (keyModifiers_ & KMOD_SHIFT) != 0  ? EZoomAxes::ParameterOnly
                            : (keyModifiers_ & KMOD_CTRL) != 0 ? EZoomAxes::StateOnly
                                                               : EZoomAxes::Both;
-    // Turns of the wheel at one place add up to one zoom from the view they started at, so the
-    // view after them does not depend on how they were spread over frames.
-    if (gesture_ != EGesture::Wheel || column != startX_ || row != startY_ || axes != wheelAxes_) {
-        EndGesture();
-        gesture_ = EGesture::Wheel;
-        gestureStart_ = next_;
-        startX_ = column;
-        startY_ = row;
-        wheelAxes_ = axes;
-        wheelNotches_ = 0;
-    }
-    const float total = wheelNotches_ + notches;
-    const CViewEdit edit = ZoomAbout(gestureStart_, column, row,
-                                     static_cast<int>(std::lround(total * kSixteenthsPerNotch)), axes);
-    if (!edit.atLimit.Reached()) {
-        wheelNotches_ = total;
-    }
-    Show(edit, true);
+    navigator_.Wheel(column, row, notches, axes);
 }
 
 void CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
 {
     const int width = pointsWide_;
     const int height = pointsHigh_;
-    column = width > 0 ? static_cast<int>(static_cast<long>(x) * next_.width / width) : x;
-    row = height > 0 ? static_cast<int>(static_cast<long>(y) * next_.height / height) : y;
-    column = std::clamp(column, 0, next_.width - 1);
-    row = std::clamp(row, 0, next_.height - 1);
+    const CView& view = navigator_.View();
+    column = width > 0 ? static_cast<int>(static_cast<long>(x) * view.width / width) : x;
+    row = height > 0 ? static_cast<int>(static_cast<long>(y) * view.height / height) : y;
+    column = std::clamp(column, 0, view.width - 1);
+    row = std::clamp(row, 0, view.height - 1);
 }
 
-void CExplorerWindow::Show(const CViewEdit& edit, bool continuesGesture)
+void CExplorerWindow::FollowNavigator()
 {
-    atLimit_ = edit.atLimit;
-    if (!continuesGesture) {
-        EndGesture();
-    }
-    if (edit.view == next_) {
-        return;
-    }
-    next_ = edit.view;
-    if (continuesGesture && gestureVisited_) {
-        history_.ReplaceCurrent(next_);
-    } else {
-        history_.Visit(next_);
-        gestureVisited_ = continuesGesture;
+    switch (navigator_.TakeHistory()) {
+    case CNavigator::EHistory::Push:
+        history_.Visit(navigator_.View());
+        break;
+    case CNavigator::EHistory::Replace:
+        history_.ReplaceCurrent(navigator_.View());
+        break;
+    case CNavigator::EHistory::None:
+        break;
     }
 }
 
 void CExplorerWindow::Say(const std::string& message, std::chrono::milliseconds how)
 {
-    message_ = message;
+    navigator_.Say(message);
     messageEnd_ = Clock::now() + how;
-}
-
-void CExplorerWindow::EndGesture()
-{
-    gesture_ = EGesture::None;
-    gestureVisited_ = false;
 }
 
 void CExplorerWindow::Restart()
 {
+    KeepPendingSave();
+    const CView& next = navigator_.View();
     const CView shown = renderer_.View();
     if (shown.width > 0 && exact_.texture != nullptr) {
         if (exactShown_) {
@@ -488,37 +355,36 @@ void CExplorerWindow::Restart()
         previewView_ = shown;
         hasPreview_ = true;
     }
-    Fit(exact_, SDL_TEXTUREACCESS_STREAMING, next_.width, next_.height);
-    renderer_.Start(next_);
+    Fit(exact_, SDL_TEXTUREACCESS_STREAMING, next.width, next.height);
+    renderer_.Start(next);
     renderStart_ = Clock::now();
     // Missing columns are transparent, so that the preview shows through them. The cleared
     // pixels are uploaded by TakeColumns, right after, together with the columns already in.
-    pixels_.assign(static_cast<std::size_t>(next_.width) * next_.height, 0);
+    picture_.Start(next);
     sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_BLEND);
     exactStale_ = true;
-    largestCount_ = 0;
     exactShown_ = false;
     redraw_ = true;
     // A render that is over within a few milliseconds makes the first frame with its finished
     // picture when that frame waits for it; showing the preview first would put the finished
     // picture a whole refresh later. A render not known to be fast is not waited for, and one
     // slower than expected only until kHold.
-    if (KnownFast(next_)) {
+    if (KnownFast(next)) {
         renderer_.WaitUntil(renderStart_ + kHold);
     }
 }
 
-void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height)
+void CExplorerWindow::Fit(CTexture& texture, int access, int width, int height, Uint32 format)
 {
-    if (texture.texture != nullptr && texture.access == access && texture.width == width &&
-        texture.height == height) {
+    if (texture.texture != nullptr && texture.format == format && texture.access == access &&
+        texture.width == width && texture.height == height) {
         return;
     }
     if (texture.texture != nullptr) {
         sdl_.DestroyTexture(texture.texture);
     }
-    texture = {sdl_.CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, access, width, height), access,
-               width, height};
+    texture = {sdl_.CreateTexture(screen_, format, access, width, height), format, access, width,
+               height};
 }
 
 bool CExplorerWindow::KnownFast(const CView& view) const
@@ -535,60 +401,32 @@ void CExplorerWindow::TakeColumns()
 {
     const std::vector<int> columns = renderer_.TakeFinishedColumns();
     const CView& view = renderer_.View();
+    const int pitch = view.width * CPicturePixels::kBytesPerPixel;
     if (renderer_.IsFinished()) {
         if (exactShown_) {
             return;
         }
-        // The finished picture from the same code as --render, so that the two are equal.
-        const CImage image = CImage::OfCounts(view, renderer_.Counts());
+        picture_.Finish(view, renderer_.Counts());
         note_ = PictureNoteOf(view, renderer_.Counts());
-        const std::vector<std::uint8_t>& bytes = image.Bytes();
-        for (std::size_t i = 0; i < pixels_.size(); ++i) {
-            pixels_[i] = image.Channels() == 1
-                             ? Word(bytes[i], bytes[i], bytes[i])
-                             : Word(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
-        }
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
-        sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+        sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
         exactStale_ = false;
         timedView_ = view;
         // The time from the start to the last column, however late the loop looked.
         timedRender_ = renderer_.FinishedAt().value_or(Clock::now()) - renderStart_;
         exactShown_ = true;
         redraw_ = true;
-        if (savePending_) {
-            Save();
+        if (pendingSave_ == view) {
+            pendingSave_.reset();
+            Save(view, renderer_.Counts());
         }
         return;
     }
     if (columns.empty() && !exactStale_) {
         return;
     }
-    const std::vector<std::uint32_t>& counts = renderer_.Counts();
-    const auto height = static_cast<std::size_t>(view.height);
-    const auto width = static_cast<std::size_t>(view.width);
-    const CPalette* palette = CPalette::Find(view.palette);
-    if (view.style == EStyle::Density) {
-        // Until the picture is finished, the tone map is against the largest count so far.
-        for (const int column : columns) {
-            const auto first = counts.begin() + static_cast<long>(column * height);
-            largestCount_ = std::max(largestCount_, *std::max_element(first, first + static_cast<long>(height)));
-        }
-    }
-    for (const int column : columns) {
-        for (std::size_t row = 0; row < height; ++row) {
-            const std::uint32_t count = counts[column * height + row];
-            std::uint32_t word = kOpaque;
-            if (view.style == EStyle::Points) {
-                word = count != 0 ? 0xFFFFFFFFu : kOpaque;
-            } else if (palette != nullptr) {
-                const CRgb colour = palette->Colour(ToneLevel(count, largestCount_));
-                word = Word(colour.red, colour.green, colour.blue);
-            }
-            pixels_[row * width + static_cast<std::size_t>(column)] = word;
-        }
-    }
-    sdl_.UpdateTexture(exact_.texture, nullptr, pixels_.data(), view.width * 4);
+    picture_.TakeColumns(view, columns, renderer_.Counts());
+    sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
     exactStale_ = false;
     redraw_ = true;
 }
@@ -622,9 +460,11 @@ void CExplorerWindow::Draw()
     sdl_.SetRenderDrawColor(screen_, 0, 0, 0, 255);
     sdl_.RenderClear(screen_);
     const bool previewDrawn = exact_.texture != nullptr && DrawPicture();
-    if (gesture_ == EGesture::Box) {
-        const SDL_Rect box = {std::min(startX_, pointerX_), std::min(startY_, pointerY_),
-                              std::abs(pointerX_ - startX_) + 1, std::abs(pointerY_ - startY_) + 1};
+    if (navigator_.DrawsBox()) {
+        const int startX = navigator_.GestureColumn();
+        const int startY = navigator_.GestureRow();
+        const SDL_Rect box = {std::min(startX, pointerX_), std::min(startY, pointerY_),
+                              std::abs(pointerX_ - startX) + 1, std::abs(pointerY_ - startY) + 1};
         sdl_.SetRenderDrawColor(screen_, 255, 255, 255, 255);
         sdl_.RenderDrawRect(screen_, &box);
     }
@@ -640,13 +480,14 @@ void CExplorerWindow::Draw()
 void CExplorerWindow::UpdateTitle()
 {
     std::string rendering;
-    if (next_ != renderer_.View()) {
+    if (navigator_.View() != renderer_.View()) {
         rendering = kRendering;
     } else if (!exactShown_) {
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
-    const std::string title = WindowTitle(next_, rendering, atLimit_, message_, note_);
+    const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
+                                          navigator_.Message(), note_);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -656,7 +497,7 @@ void CExplorerWindow::UpdateTitle()
 void CExplorerWindow::ToggleKeyTable()
 {
     if (font_ == nullptr) {
-        Say(kHelp, kLongMessage);
+        Say(WindowHelp(), kLongMessage);
     } else {
         keyTableShown_ = !keyTableShown_;
     }
@@ -676,7 +517,9 @@ void CExplorerWindow::DrawKeyTable()
     const int inset = static_cast<int>(std::lround(kKeyTableInsetPoints * density));
     if (keyTable_.texture == nullptr || density != keyTableDensity_ || height != keyTableHeight_) {
         const CTextPanel panel = TextPanel(*font_, KeyTableLines(), density, height - 2 * inset);
-        Fit(keyTable_, SDL_TEXTUREACCESS_STATIC, panel.width, panel.height);
+        // The panel's pixels are 0xAARRGGBB words.
+        Fit(keyTable_, SDL_TEXTUREACCESS_STATIC, panel.width, panel.height,
+            SDL_PIXELFORMAT_ARGB8888);
         sdl_.UpdateTexture(keyTable_.texture, nullptr, panel.pixels.data(), panel.width * 4);
         keyTableDensity_ = density;
         keyTableHeight_ = height;
@@ -685,10 +528,41 @@ void CExplorerWindow::DrawKeyTable()
     sdl_.RenderCopy(screen_, keyTable_.texture, nullptr, &area);
 }
 
-void CExplorerWindow::Save()
+void CExplorerWindow::RequestSave()
 {
-    savePending_ = false;
-    const CView& view = renderer_.View();
+    const CView& view = navigator_.View();
+    if (exactShown_ && view == renderer_.View()) {
+        pendingSave_.reset();
+        Save(view, renderer_.Counts());
+        return;
+    }
+    pendingSave_ = view;
+    Say("the picture is saved when it is finished", kLongMessage);
+}
+
+void CExplorerWindow::KeepPendingSave()
+{
+    if (!pendingSave_ || *pendingSave_ == navigator_.View()) {
+        return;
+    }
+    // The renderer is about to start another view: the picture to save is taken from it when it
+    // is finished already, and rendered apart otherwise, so that S saves the view it was pressed
+    // on whatever the user does next.
+    // FIXME: S on a second view while the first is still rendered apart gives up the first.
+    if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
+        Save(renderer_.View(), renderer_.Counts());
+    } else {
+        if (!saver_) {
+            saver_ = std::make_unique<CRenderer>(threads_);
+        }
+        saver_->Start(*pendingSave_);
+        saving_ = true;
+    }
+    pendingSave_.reset();
+}
+
+void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts)
+{
     // The name is taken by creating the file, so no picture is ever written over another.
     for (int copy = 1; copy < 1000; ++copy) {
         const std::string path = PictureName(view, copy);
@@ -701,7 +575,7 @@ void CExplorerWindow::Save()
             Say("not saved: " + error, kLongMessage);
             return;
         }
-        if (!WritePngFile(path, CImage::OfCounts(view, renderer_.Counts()), ViewText(view), error)) {
+        if (!WritePngFile(path, CImage::OfCounts(view, counts), ViewText(view), error)) {
             static_cast<void>(std::remove(path.c_str()));
             Say("not saved: " + error, kLongMessage);
         } else {
@@ -717,7 +591,7 @@ void CExplorerWindow::CopyView()
     // FIXME: SDL 2.26 on Wayland offers the selection with the serial of the last key that typed
     // a character or the last button pressed; when the window has had neither, as after wheel
     // turns and arrows alone, the compositor never gets the text.
-    if (sdl_.SetClipboardText(ViewText(next_).c_str()) != 0) {
+    if (sdl_.SetClipboardText(ViewText(navigator_.View()).c_str()) != 0) {
         Say("the view could not be copied to the clipboard", kShortMessage);
     } else {
         Say("view copied", kShortMessage);
@@ -729,21 +603,10 @@ void CExplorerWindow::PasteView()
     // FIXME: SDL2 hands the clipboard over as a C string, so a NUL in it ends the text there and
     // the window reads the part before it; the page, which has the text's length, refuses it.
     char* text = sdl_.GetClipboardText();
-    std::string pasted = text != nullptr ? text : "";
+    const std::string pasted = text != nullptr ? text : "";
     sdl_.Free(text);
-    // A text copied from a terminal or an editor often ends in a line break.
-    const std::size_t end = pasted.find_last_not_of(" \t\r\n");
-    pasted = end == std::string::npos ? std::string() : pasted.substr(0, end + 1);
-    const std::size_t start = pasted.find_first_not_of(" \t\r\n");
-    pasted = start == std::string::npos ? std::string() : pasted.substr(start);
-    CView view;
-    std::string error;
-    if (pasted.empty()) {
-        Say("the clipboard holds no view", kLongMessage);
-    } else if (!ParseViewText(pasted, next_.width, next_.height, view, error)) {
-        Say("the clipboard holds no view: " + error, kLongMessage);
-    } else {
-        Show({view, LimitOf(view)}, false);
+    if (!navigator_.Paste(pasted)) {
+        messageEnd_ = Clock::now() + kLongMessage;
     }
 }
 
@@ -754,7 +617,7 @@ int CExplorerWindow::IdleTimeout() const
     // event, which may never come. So the idle loop wakes now and then, which costs no
     // measurable time.
     long long wait = kIdleWake.count();
-    if (!message_.empty()) {
+    if (!navigator_.Message().empty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(messageEnd_ -
                                                                                 Clock::now());
         wait = std::min(wait, std::max<long long>(left.count(), 0) + 1);

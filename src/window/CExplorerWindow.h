@@ -1,22 +1,25 @@
 #pragma once
 
 #include "engine/CRenderer.h"
+#include "navigation/CNavigator.h"
+#include "picture/CPicturePixels.h"
 #include "sdl/CSDL.h"
 #include "text/CFont.h"
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
-#include "view/ViewEdits.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The explorer's window: it turns the user's input into views and shows what the renderer
-// computes for them. Every frame takes all pending events into one next view; when that differs
+// The explorer's window: it turns the user's input into calls of the navigation it shares with the
+// page, keeps the history of the views it led to, and shows what the renderer computes for them.
+// Every frame takes all pending events into one next view; when that differs
 // from the view being rendered, the renderer starts it once, and the picture on screen until then
 // is kept, moved and scaled to the new view, under the new view's columns as they finish. Once
 // every column is in, the window shows exactly the picture that --render writes. With nothing to
@@ -50,13 +53,10 @@ public:
     void ObserveFrames(std::function<void(const CFrame&)> observer);
 
 private:
-    // A gesture in progress: the view it started from, so that each frame's view is computed from
-    // that one, and not from the last frame's, whatever the frames' number.
-    enum class EGesture { None, Wheel, Pan, Box };
-
     // A texture with what it was made as, so that it can change roles and still be reused.
     struct CTexture {
         SDL_Texture* texture = nullptr;
+        Uint32 format = 0;
         int access = 0;
         int width = 0;
         int height = 0;
@@ -81,35 +81,33 @@ private:
     CView timedView_;
     std::chrono::steady_clock::duration timedRender_{};
     std::chrono::steady_clock::time_point renderStart_;
-    std::vector<std::uint32_t> pixels_;
+    std::chrono::steady_clock::time_point messageEnd_;
+    CPicturePixels picture_;
     std::function<void(const CFrame&)> frameObserver_;
     // Without a font the keys go to the title, as any message does.
     std::unique_ptr<CFont> font_;
     double keyTableDensity_ = 0;
 
     CRenderer renderer_;
+    // The view to save once its picture is finished, as it was when S was pressed; the renderer
+    // takes it while it renders that view, and saver_ once the renderer has moved on.
+    std::optional<CView> pendingSave_;
+    std::unique_ptr<CRenderer> saver_;
+    CNavigator navigator_;
     CViewHistory history_;
-    // The view the events of this frame have led to.
-    CView next_;
-    std::string message_;
-    std::chrono::steady_clock::time_point messageEnd_;
     std::string title_;
-    CView gestureStart_;
 
-    std::uint32_t largestCount_ = 0;
+    const int threads_;
+    // What the finished picture's counts say of it, for the title.
+    EPictureNote note_ = EPictureNote::None;
     // The window's size in points as of the last event handled, which positions are read
     // against: SDL2's own is that of the newest event pumped, which may come after the one
     // being handled.
     int pointsWide_ = 0;
     int pointsHigh_ = 0;
-    int startX_ = 0;
-    int startY_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
     int keyTableHeight_ = 0;
-    float wheelNotches_ = 0;
-    EGesture gesture_ = EGesture::None;
-    EZoomAxes wheelAxes_ = EZoomAxes::Both;
     // The modifiers as the last key event left them: SDL2's own state is already that of the
     // newest event pumped, which may come after the wheel or the button being handled.
     Uint16 keyModifiers_ = KMOD_NONE;
@@ -117,12 +115,9 @@ private:
     bool exactShown_ = false;
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
-    CViewLimit atLimit_;
-    // What the finished picture's counts say of it, for the title.
-    EPictureNote note_ = EPictureNote::None;
     bool quit_ = false;
-    bool savePending_ = false;
-    bool gestureVisited_ = false;
+    // saver_ renders a picture to save.
+    bool saving_ = false;
     bool keyTableShown_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
@@ -135,15 +130,16 @@ private:
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
     // A window position in drawable pixels.
     void ToPixels(int x, int y, int& column, int& row);
-    // A view the user chose as a new step of the history, or the next frame of a gesture.
-    void Show(const CViewEdit& edit, bool continuesGesture);
+    // The history told what the navigation's last call changed.
+    void FollowNavigator();
     void Say(const std::string& message, std::chrono::milliseconds how);
-    void EndGesture();
 
-    // Starts rendering next_, keeping the picture on screen as the preview.
+    // Starts rendering the navigation's view, keeping the picture on screen as the preview.
     void Restart();
-    // Makes texture an ARGB8888 one of the access and size given, anew only when it is not.
-    void Fit(CTexture& texture, int access, int width, int height);
+    // Makes texture one of the format, access and size given, anew only when it is not; the
+    // format is CPicturePixels' layout unless said.
+    void Fit(CTexture& texture, int access, int width, int height,
+             Uint32 format = SDL_PIXELFORMAT_RGBA32);
     // Whether a render like view's last one was fast enough to hold the first frame for.
     bool KnownFast(const CView& view) const;
     void TakeColumns();
@@ -154,7 +150,11 @@ private:
     // F1: the key table over the picture, or in the title without a font.
     void ToggleKeyTable();
     void DrawKeyTable();
-    void Save();
+    // S: the view shown is saved once its picture is finished.
+    void RequestSave();
+    // Hands a pending save on to saver_ when the renderer is about to leave its view.
+    void KeepPendingSave();
+    void Save(const CView& view, const std::vector<std::uint32_t>& counts);
     void CopyView();
     void PasteView();
     // How long the loop may sleep on the event queue while nothing happens.

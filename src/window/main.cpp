@@ -1,6 +1,7 @@
 #include "engine/CRenderer.h"
 #include "picture/CImage.h"
 #include "picture/CPngTarget.h"
+#include "view/PaletteNames.h"
 #include "view/QuotedText.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
@@ -14,6 +15,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -43,6 +45,18 @@ int Fail(const std::string& message)
 {
     static_cast<void>(std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()));
     return kBadInput;
+}
+
+// The names a view may give its palette, "grey, viridis, magma or inferno".
+std::string PaletteList()
+{
+    const std::vector<std::string_view>& names = PaletteNames();
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        list += names[i];
+    }
+    return list;
 }
 
 // "WxH" as two sides of at least one pixel.
@@ -141,7 +155,7 @@ int Run(int argc, char** argv)
         const char* option;
         const char* field;
         const char* typeName;
-        const char* help;
+        std::string help;
         std::string value;
     };
     std::vector<CFieldOption> fieldOptions = {
@@ -155,7 +169,8 @@ int Run(int argc, char** argv)
         {"--samples", "s", "S", "Values of r per pixel column in the density style (default 4)",
          {}},
         {"--palette", "palette", "NAME",
-         "The density style's palette: grey, viridis, magma or inferno (default magma)", {}},
+         "The density style's palette: " + PaletteList() + " (default " + kDefaultPalette + ")",
+         {}},
     };
     app.add_option("--render", render,
                    "Render the view into this PNG file, without a window (without it, the view "

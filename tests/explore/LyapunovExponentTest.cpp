@@ -151,7 +151,7 @@ TEST(LyapunovExponentTest, DeepViewsColumnHasMpfrsStatesAndExponent)
         {"3.5699456", "3.5699457", "0.3", "0.6", 1280, 720, kSteps, kStates, 1});
     for (const int column : {0, 641, 1279}) {
         SCOPED_TRACE("column " + std::to_string(column));
-        CheckOrbit(ColumnParameter(view, column), reference.SampleParameter(column));
+        CheckOrbit(ParameterOfColumn(view, column), reference.SampleParameter(column));
     }
 }
 

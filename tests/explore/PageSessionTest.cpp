@@ -16,7 +16,7 @@
 
 namespace {
 
-using EHistory = CPageSession::EHistory;
+using EHistory = CNavigator::EHistory;
 
 CView ViewOf(const CPageSession& session)
 {
@@ -27,73 +27,90 @@ CView ViewOf(const CPageSession& session)
     return view;
 }
 
+// The RGBA picture of a view that the canvas must show once finished: --render's, opaque.
+std::vector<std::uint8_t> RenderedPixels(const CView& view)
+{
+    CRenderer renderer(0);
+    renderer.Start(view);
+    renderer.Wait();
+    const CImage image = CImage::OfCounts(renderer.View(), renderer.Counts());
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < image.Bytes().size(); i += image.Channels()) {
+        for (int k = 0; k < 3; ++k) {
+            expected.push_back(image.Bytes()[i + (image.Channels() == 1 ? 0 : k)]);
+        }
+        expected.push_back(255);
+    }
+    return expected;
+}
+
 TEST(PageSession, EachGestureIsOneStepOfTheHistoryAndEndsInTheDesktopsView)
 {
     CPageSession session(320, 180, 0);
     const CView home = ViewOf(session);
-    EXPECT_EQ(session.TakeHistory(), EHistory::None);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
 
     // Notches at one pixel add up to one zoom from the view they started at.
-    session.Wheel(100, 50, 1, EZoomAxes::Both);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
-    session.Wheel(100, 50, 0.5, EZoomAxes::Both);
-    session.Wheel(100, 50, 0.5, EZoomAxes::Both);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Replace);
+    session.Navigator().Wheel(100, 50, 1, EZoomAxes::Both);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
+    session.Navigator().Wheel(100, 50, 0.5, EZoomAxes::Both);
+    session.Navigator().Wheel(100, 50, 0.5, EZoomAxes::Both);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Replace);
     const CView wheeled = ZoomAbout(home, 100, 50, 16, EZoomAxes::Both).view;
     EXPECT_EQ(ViewOf(session), wheeled);
     // At another pixel the wheel starts another zoom, from there.
-    session.Wheel(10, 20, 1, EZoomAxes::ParameterOnly);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
+    session.Navigator().Wheel(10, 20, 1, EZoomAxes::ParameterOnly);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
     const CView shifted = ZoomAbout(wheeled, 10, 20, 8, EZoomAxes::ParameterOnly).view;
     EXPECT_EQ(ViewOf(session), shifted);
 
     // A drag: one new step, replaced while it moves, each frame from the view it started at.
-    session.PressPointer(50, 50, false);
-    EXPECT_EQ(session.TakeHistory(), EHistory::None);
-    session.MovePointer(60, 45);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
-    session.MovePointer(70, 40);
-    session.ReleasePointer(75, 40);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Replace);
+    session.Navigator().Press(50, 50, false);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
+    session.Navigator().Move(60, 45);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
+    session.Navigator().Move(70, 40);
+    session.Navigator().Release(75, 40);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Replace);
     const CView panned = PanByPixels(shifted, 25, -10).view;
     EXPECT_EQ(ViewOf(session), panned);
 
     // A box only at its release; a press without a move changes nothing.
-    session.PressPointer(20, 20, true);
-    session.MovePointer(200, 100);
-    EXPECT_EQ(session.TakeHistory(), EHistory::None);
-    session.ReleasePointer(200, 100);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
+    session.Navigator().Press(20, 20, true);
+    session.Navigator().Move(200, 100);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
+    session.Navigator().Release(200, 100);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
     const CView boxed = ZoomToBox(panned, 20, 20, 200, 100).view;
     EXPECT_EQ(ViewOf(session), boxed);
-    session.PressPointer(5, 5, false);
-    session.ReleasePointer(5, 5);
-    EXPECT_EQ(session.TakeHistory(), EHistory::None);
+    session.Navigator().Press(5, 5, false);
+    session.Navigator().Release(5, 5);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
 
     // Two fingers twice as far apart and their midpoint 10 pixels right: an octave about the
     // first midpoint, which follows the fingers.
-    session.StartPinch(160, 90, 40);
-    session.MovePinch(165, 90, 60);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
-    session.MovePinch(170, 90, 80);
-    EXPECT_EQ(session.TakeHistory(), EHistory::Replace);
+    session.Navigator().StartPinch(160, 90, 40);
+    session.Navigator().MovePinch(165, 90, 60);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
+    session.Navigator().MovePinch(170, 90, 80);
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Replace);
     const CView pinched =
         PanByPixels(ZoomAbout(boxed, 160, 90, 16, EZoomAxes::Both).view, 10, 0).view;
     EXPECT_EQ(ViewOf(session), pinched);
 
     // The keys, each a step of its own.
     for (const char* name : {"in", "left", "style", "more-steps", "home"}) {
-        EXPECT_TRUE(session.Command(name)) << name;
-        EXPECT_EQ(session.TakeHistory(), EHistory::Push) << name;
+        EXPECT_TRUE(session.Navigator().Command(name)) << name;
+        EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push) << name;
     }
-    EXPECT_FALSE(session.Command("quit"));
-    EXPECT_EQ(session.TakeHistory(), EHistory::None);
+    EXPECT_FALSE(session.Navigator().Command("quit"));
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
 }
 
 TEST(PageSession, BadInputChangesNothingAndSaysWhy)
 {
     CPageSession session(200, 100, 0);
-    ASSERT_TRUE(session.OpenViewText("r=3.5:3.6&style=density"));
+    ASSERT_TRUE(session.Navigator().OpenText("r=3.5:3.6&style=density"));
     const std::string opened = session.ViewText();
     struct CCase {
         const char* field;
@@ -101,38 +118,38 @@ TEST(PageSession, BadInputChangesNothingAndSaysWhy)
     };
     for (const CCase& bad : {CCase{"n", "0"}, CCase{"m", "x"}, CCase{"palette", "rainbow"},
                              CCase{"zoom", "2"}, CCase{"n", "5&r=3:4"}}) {
-        EXPECT_FALSE(session.SetField(bad.field, bad.value)) << bad.field;
+        EXPECT_FALSE(session.Navigator().SetField(bad.field, bad.value)) << bad.field;
         EXPECT_EQ(session.ViewText(), opened) << bad.field;
-        EXPECT_NE(session.Note().find(bad.field), std::string::npos) << session.Note();
-        EXPECT_EQ(session.TakeHistory(), EHistory::None);
+        EXPECT_NE(session.Navigator().Message().find(bad.field), std::string::npos) << session.Navigator().Message();
+        EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::None);
     }
-    EXPECT_FALSE(session.PasteViewText(" \n"));
-    EXPECT_FALSE(session.PasteViewText("r=4:3"));
+    EXPECT_FALSE(session.Navigator().Paste(" \n"));
+    EXPECT_FALSE(session.Navigator().Paste("r=4:3"));
     EXPECT_EQ(session.ViewText(), opened);
-    EXPECT_TRUE(session.SetField("palette", "grey"));
-    EXPECT_EQ(session.Note(), "");
-    EXPECT_TRUE(session.PasteViewText("  r=3:4\r\n"));
-    EXPECT_EQ(session.TakeHistory(), EHistory::Push);
+    EXPECT_TRUE(session.Navigator().SetField("palette", "grey"));
+    EXPECT_EQ(session.Navigator().Message(), "");
+    EXPECT_TRUE(session.Navigator().Paste("  r=3:4\r\n"));
+    EXPECT_EQ(session.Navigator().TakeHistory(), EHistory::Push);
 
     // A link that cannot be read opens the home view at the page's size, with a note.
-    EXPECT_FALSE(session.OpenViewText("r=3:4&r=3:4"));
+    EXPECT_FALSE(session.Navigator().OpenText("r=3:4&r=3:4"));
     EXPECT_EQ(ViewOf(session), HomeView(200, 100));
-    EXPECT_EQ(session.Note().rfind("the link's view is not read, so this is the home view: ", 0), 0u)
-        << session.Note();
-    EXPECT_EQ(session.Note().find('\n'), std::string::npos);
+    EXPECT_EQ(session.Navigator().Message().rfind("the link's view is not read, so this is the home view: ", 0), 0u)
+        << session.Navigator().Message();
+    EXPECT_EQ(session.Navigator().Message().find('\n'), std::string::npos);
 
     // A NUL ends no text early: a pasted text and a link that hold one are refused, and what a
     // note shows of a text is escaped and cut.
     const std::string home = session.ViewText();
-    EXPECT_FALSE(session.PasteViewText(std::string("r=3:4\0junk", 10)));
+    EXPECT_FALSE(session.Navigator().Paste(std::string("r=3:4\0junk", 10)));
     EXPECT_EQ(session.ViewText(), home);
-    EXPECT_EQ(session.Note(), "the clipboard holds no view: \"r=3:4\\x00junk\" holds a NUL byte, "
+    EXPECT_EQ(session.Navigator().Message(), "the clipboard holds no view: \"r=3:4\\x00junk\" holds a NUL byte, "
                               "which no view text has");
-    EXPECT_FALSE(session.OpenViewText(std::string("r=3:4\0", 6)));
-    EXPECT_NE(session.Note().find("holds a NUL byte"), std::string::npos) << session.Note();
-    EXPECT_FALSE(session.PasteViewText("r=\x1b]0;t\a3:4" + std::string(1000000, '7') + "\x7f"));
-    EXPECT_LT(session.Note().size(), 200u) << session.Note();
-    EXPECT_EQ(session.Note().find_first_of("\x1b\a\x7f\n"), std::string::npos) << session.Note();
+    EXPECT_FALSE(session.Navigator().OpenText(std::string("r=3:4\0", 6)));
+    EXPECT_NE(session.Navigator().Message().find("holds a NUL byte"), std::string::npos) << session.Navigator().Message();
+    EXPECT_FALSE(session.Navigator().Paste("r=\x1b]0;t\a3:4" + std::string(1000000, '7') + "\x7f"));
+    EXPECT_LT(session.Navigator().Message().size(), 200u) << session.Navigator().Message();
+    EXPECT_EQ(session.Navigator().Message().find_first_of("\x1b\a\x7f\n"), std::string::npos) << session.Navigator().Message();
 }
 
 // A render that takes more than a moment says in the readout how far it has come and how long
@@ -140,7 +157,7 @@ TEST(PageSession, BadInputChangesNothingAndSaysWhy)
 TEST(PageSession, ALongRenderShowsItsProgress)
 {
     CPageSession session(97, 61, 0);
-    ASSERT_TRUE(session.OpenViewText("r=3.6:4&n=100000000"));
+    ASSERT_TRUE(session.Navigator().OpenText("r=3.6:4&n=100000000"));
     session.Frame(0);
     EXPECT_EQ(session.Readout().find("rendering…"), session.Readout().size() - std::string("rendering…").size())
         << session.Readout();
@@ -166,7 +183,7 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
 {
     for (const char* text : {"", "r=3.5:3.6&x=0.3:0.6&style=density&s=2&m=300"}) {
         CPageSession session(97, 61, 0);
-        ASSERT_TRUE(session.OpenViewText(text));
+        ASSERT_TRUE(session.Navigator().OpenText(text));
         // A budget of nothing computes at most one item: most columns are still missing.
         const CPageSession::CFrame first = session.Frame(0);
         EXPECT_TRUE(first.restarted);
@@ -180,18 +197,7 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
             EXPECT_FALSE(session.Frame(50).restarted);
         }
 
-        CRenderer renderer(0);
-        renderer.Start(ViewOf(session));
-        renderer.Wait();
-        const CImage image = CImage::OfCounts(renderer.View(), renderer.Counts());
-        std::vector<std::uint8_t> expected;
-        for (std::size_t i = 0; i < image.Bytes().size(); i += image.Channels()) {
-            for (int k = 0; k < 3; ++k) {
-                expected.push_back(image.Bytes()[i + (image.Channels() == 1 ? 0 : k)]);
-            }
-            expected.push_back(255);
-        }
-        EXPECT_EQ(session.Pixels(), expected) << text;
+        EXPECT_EQ(session.Pixels(), RenderedPixels(ViewOf(session))) << text;
         EXPECT_EQ(session.Readout().find("rendering"), std::string::npos) << session.Readout();
     }
 }
@@ -201,7 +207,7 @@ TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
 TEST(PageSession, TheReadoutSaysWhyAFinishedPictureIsBlackAndWhichLimitIsReached)
 {
     CPageSession session(97, 61, 0);
-    ASSERT_TRUE(session.OpenViewText("r=3.1506:3.1507&x=0.4993:0.4994"));
+    ASSERT_TRUE(session.Navigator().OpenText("r=3.1506:3.1507&x=0.4993:0.4994"));
     while (!session.IsFinished()) {
         session.Frame(50);
     }
@@ -209,11 +215,11 @@ TEST(PageSession, TheReadoutSaysWhyAFinishedPictureIsBlackAndWhichLimitIsReached
     const std::string readout = session.Readout();
     ASSERT_GE(readout.size(), empty.size());
     EXPECT_EQ(readout.substr(readout.size() - empty.size()), empty);
-    ASSERT_TRUE(session.Command("more-states"));
+    ASSERT_TRUE(session.Navigator().Command("more-states"));
     session.Frame(0);
     EXPECT_EQ(session.Readout().find(empty), std::string::npos) << session.Readout();
 
-    ASSERT_TRUE(session.OpenViewText("x=0.5:0.5000000000000000005"));
+    ASSERT_TRUE(session.Navigator().OpenText("x=0.5:0.5000000000000000005"));
     EXPECT_NE(session.Readout().find(" · at the limit of the 80-bit format in x"), std::string::npos)
         << session.Readout();
 }
@@ -240,7 +246,7 @@ TEST(PageSession, ComputeBetweenFramesAdvancesOnlyTheRenderAFrameStarted)
     }
     EXPECT_EQ(session.Pixels(), framesAlone.Pixels());
 
-    ASSERT_TRUE(session.Command("in"));
+    ASSERT_TRUE(session.Navigator().Command("in"));
     EXPECT_FALSE(session.Compute(50));
     EXPECT_FALSE(session.IsFinished());
     EXPECT_TRUE(session.Frame(0).restarted);
@@ -249,6 +255,32 @@ TEST(PageSession, ComputeBetweenFramesAdvancesOnlyTheRenderAFrameStarted)
     CPageSession threaded(97, 61, 2);
     threaded.Frame(0);
     EXPECT_FALSE(threaded.Compute(50));
+}
+
+// S before the picture is finished, then an edit: the picture to save is that of the view S was
+// pressed on, rendered apart once the renderer has moved on, and --render's to the byte.
+TEST(PageSession, ASaveRequestedDuringARenderKeepsTheViewItWasRequestedOn)
+{
+    for (const int workers : {0, 2}) {
+        CPageSession session(97, 61, workers);
+        ASSERT_TRUE(session.Navigator().OpenText("r=3.5:3.6&x=0.3:0.6&style=density&s=2"));
+        session.Frame(0);
+        const CView shown = ViewOf(session);
+        session.RequestSave();
+        ASSERT_TRUE(session.Navigator().Command("in"));
+        CPageSession::CFrame frame;
+        for (int i = 0; i < 100000 && !frame.saved; ++i) {
+            frame = session.Frame(10);
+            while (session.Compute(10)) {
+            }
+        }
+        ASSERT_TRUE(frame.saved) << workers;
+        EXPECT_EQ(session.SavedView(), shown) << workers;
+        EXPECT_EQ(session.SavedPixels(), RenderedPixels(shown)) << workers;
+        EXPECT_NE(ViewOf(session), shown);
+        session.TakeSaved();
+        EXPECT_FALSE(session.Frame(0).saved);
+    }
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ Extended Distance(const Extended& a, const Extended& b)
 // The pixel whose value is nearest p, among c - 1, c and c + 1, is c.
 bool NearestColumnIs(const CView& view, int column, const Extended& p)
 {
-    const Extended here = Distance(ColumnParameter(view, column), p);
-    return (column == 0 || !(Distance(ColumnParameter(view, column - 1), p) < here)) &&
-           (column + 1 == view.width || !(Distance(ColumnParameter(view, column + 1), p) < here));
+    const Extended here = Distance(ParameterOfColumn(view, column), p);
+    return (column == 0 || !(Distance(ParameterOfColumn(view, column - 1), p) < here)) &&
+           (column + 1 == view.width || !(Distance(ParameterOfColumn(view, column + 1), p) < here));
 }
 
 bool NearestRowIs(const CView& view, int row, const Extended& p)
@@ -94,7 +94,7 @@ TEST(ViewEdits, TheValueUnderThePointerStaysThereAndZoomingBackReturnsTheView)
         SCOPED_TRACE(std::string(zoom.view) + " at " + std::to_string(zoom.column) + "," +
                      std::to_string(zoom.row));
         const CView view = ViewOf(zoom.view);
-        const Extended r = ColumnParameter(view, zoom.column);
+        const Extended r = ParameterOfColumn(view, zoom.column);
         const Extended x = RowState(view, zoom.row);
         const CViewEdit in = ZoomAbout(view, zoom.column, zoom.row, zoom.sixteenths, zoom.axes);
         ASSERT_FALSE(in.atLimit.Reached());
@@ -147,7 +147,7 @@ TEST(ViewEdits, PanningMovesTheValuesWithThePixelsAndBack)
     const CViewEdit moved = PanByPixels(view, 37, -21);
     EXPECT_TRUE(Inside(moved.view));
     // What was at (100, 100) is now 37 to the right and 21 up.
-    EXPECT_TRUE(NearestColumnIs(moved.view, 137, ColumnParameter(view, 100)));
+    EXPECT_TRUE(NearestColumnIs(moved.view, 137, ParameterOfColumn(view, 100)));
     EXPECT_TRUE(NearestRowIs(moved.view, 79, RowState(view, 100)));
     EXPECT_TRUE(CloseTo(PanByPixels(moved.view, -37, 21).view, view));
 }
@@ -158,8 +158,8 @@ TEST(ViewEdits, ABoxBecomesTheWholeViewInEitherCornerOrder)
     for (const auto& corners : {std::vector<int>{100, 50, 400, 300}, {400, 300, 100, 50},
                                 {100, 300, 400, 50}}) {
         const CViewEdit box = ZoomToBox(view, corners[0], corners[1], corners[2], corners[3]);
-        EXPECT_TRUE(PartsOf(box.view.r.low) == PartsOf(ColumnParameter(view, 100)));
-        EXPECT_TRUE(PartsOf(box.view.r.high) == PartsOf(ColumnParameter(view, 400)));
+        EXPECT_TRUE(PartsOf(box.view.r.low) == PartsOf(ParameterOfColumn(view, 100)));
+        EXPECT_TRUE(PartsOf(box.view.r.high) == PartsOf(ParameterOfColumn(view, 400)));
         EXPECT_TRUE(PartsOf(box.view.x.high) == PartsOf(RowState(view, 50)));
         EXPECT_TRUE(PartsOf(box.view.x.low) == PartsOf(RowState(view, 300)));
     }
@@ -257,7 +257,7 @@ TEST(ViewEdits, ColumnsShowTheSamplesOfTheIndependentEvaluation)
         inputs.samples = view.SamplesPerColumn();
         const CMpfrView mpfr(inputs);
         for (int column = 0; column < view.width; column += 13) {
-            const CExtendedParts parts = PartsOf(ColumnParameter(view, column));
+            const CExtendedParts parts = PartsOf(ParameterOfColumn(view, column));
             const ExtendedBits expected = mpfr.SampleParameter(static_cast<long>(column) * inputs.samples);
             EXPECT_EQ(parts.significand, expected.significand) << text << " column " << column;
             EXPECT_EQ(parts.exponent, expected.exponent) << text << " column " << column;

@@ -5,10 +5,10 @@
 //   EDIT is  zoom COLUMN ROW SIXTEENTHS   (ZoomAbout, both ranges)
 //            pan RIGHT DOWN               (PanByPixels)
 //            box COLUMN0 ROW0 COLUMN1 ROW1 (ZoomToBox)
-//            home | style | palette       (Home, OtherStyle, NextPalette: the keys Home, D, P)
-//            fewer-steps | more-steps     (StepsScaled: the keys [ and ])
-//            fewer-states | more-states   (StatesScaled: the keys , and .)
+//            NAME                         (the edit of the command of that name, as the keys
+//                                          give it: home, style, more-steps, left, in, …)
 // Prints the view text after the edits, in order, or a one-line error and exits with status 2.
+#include "navigation/Commands.h"
 #include "view/ViewEdits.h"
 #include "view/ViewText.h"
 
@@ -53,15 +53,10 @@ int main(int argc, char** argv)
     }
     for (int i = 4; i < argc;) {
         const std::string edit = argv[i];
-        // The desktop window's keys that take no pixel, as it applies them.
-        if (edit == "home" || edit == "style" || edit == "palette" || edit == "fewer-steps" ||
-            edit == "more-steps" || edit == "fewer-states" || edit == "more-states") {
-            view = edit == "home"      ? Home(view)
-                   : edit == "style"   ? OtherStyle(view)
-                   : edit == "palette" ? NextPalette(view)
-                   : edit == "fewer-steps" || edit == "more-steps"
-                       ? StepsScaled(view, edit == "more-steps")
-                       : StatesScaled(view, edit == "more-states");
+        // The keys' commands, which take no pixel, by their names in the window's and the
+        // page's one table.
+        if (const CCommand* command = FindCommand(edit); command != nullptr && command->edit) {
+            view = command->edit(view, {}).view;
             ++i;
             continue;
         }

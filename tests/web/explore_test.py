@@ -356,6 +356,10 @@ class ExplorerTests:
         page.key('-', 'Minus', 189)
         check('key', predicted(steps[-1], width, height, 'zoom', (width - 1) // 2,
                                (height - 1) // 2, -16))
+        page.key('ArrowRight', 'ArrowRight', 39)
+        check('right arrow', predicted(steps[-1], width, height, 'right'))
+        page.key('ArrowUp', 'ArrowUp', 38)
+        check('up arrow', predicted(steps[-1], width, height, 'up'))
         # The fingers twice as far apart about a midpoint that stays: one octave about it.
         page.pinch([(270, 180), (370, 180)], [(220, 180), (420, 180)])
         check('pinch', predicted(steps[-1], width, height, 'zoom', 320, 180, 16, 'pan', 0, 0))
@@ -450,6 +454,85 @@ class ExplorerTests:
             "return [document.getElementById('steps').value, history.length, location.hash]"),
             [fields_of(start)['n'][:-1], entries, '#' + DENSITY])
 
+    def test_wheel_at_the_limit_keeps_the_deepest_view_and_is_one_step(self):
+        width, height = SIZES[0]
+        start = 'r=3.5059456:3.6338456&x=0:1'
+        self.open_finished(start, width, height)
+        page = self.page
+        # Notch after notch at one pixel, until the readout says the limit is reached.
+        read = ("return [window.vantrelExplorer.view,"
+                " document.getElementById('readout').textContent]")
+        views = [page.driver.execute_script(read)[0]]
+        readout = ''
+        while 'limit' not in readout and len(views) < 200:
+            page.wheel(width // 2, height // 2, 1)
+            view, readout = page.driver.execute_script(read)
+            views.append(view)
+        self.assertIn('limit', readout)
+        # The refused notch keeps the deepest view, and so does one more.
+        self.assertEqual(views[-1], views[-2])
+        self.assertNotEqual(views[-1], views[0])
+        page.wheel(width // 2, height // 2, 1)
+        self.assertEqual(page.state()[1]['view'], views[-1])
+        self.assertEqual(page.fragment(), views[-1])
+        # The whole gesture was one entry of the history, which Back leaves at once. (The length
+        # of the history says nothing here: Chromium keeps the last 50 entries.)
+        page.driver.back()
+        explorer = page.wait_until_finished(self, views[-1])
+        self.assertEqual((page.fragment(), explorer['view']),
+                         (start, predicted(start, width, height)))
+
+    def test_a_pasted_link_opens_its_fragment_and_a_note_ends_with_the_next_action(self):
+        width, height = SIZES[1]
+        page = self.page
+        origin = self.server.url[:self.server.url.index(SUB_PATH)]
+        page.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        folder = tempfile.mkdtemp(prefix='vantrel-explore-saved.')
+        page.cdp('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+        try:
+            self.open_finished(DENSITY, width, height)
+
+            def note():
+                return page.state()[1]['note']
+
+            def paste(text):
+                page.clipboard(text)
+                page.key('v', 'KeyV', 86, modifiers=2)
+                deadline = time.monotonic() + CHANGE_TIMEOUT
+                while note() == noted and time.monotonic() < deadline:
+                    time.sleep(0.05)
+
+            noted = ''
+            paste('r=5:6')
+            self.assertRegex(note(), r'^the clipboard holds no view: r: 5\b')
+            noted = note()
+            link = self.server.url + 'explore.html#r=3.6:3.7&x=0.4:0.6'
+            paste(link)
+            explorer = page.wait_until_finished(self, predicted(DENSITY, width, height))
+            self.assertEqual(explorer['view'], predicted('r=3.6:3.7&x=0.4:0.6', width, height))
+            self.assertEqual(explorer['note'], '')
+
+            # "saved …" stands until an edit, Home, Back or Forward.
+            for name, act in [('edit', lambda: page.enter('steps', '20000')),
+                              ('Home', lambda: page.click_on('home')),
+                              ('Back', lambda: page.click_on('back')),
+                              ('Forward', lambda: page.click_on('forward'))]:
+                with self.subTest(ends_with=name):
+                    explorer = page.wait_until_finished(self)
+                    page.click_on('save')
+                    deadline = time.monotonic() + PICTURE_TIMEOUT
+                    while not note().startswith('saved ') and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    self.assertTrue(note().startswith('saved '), note())
+                    act()
+                    page.wait_until_finished(self, explorer['view'])
+                    self.assertEqual(note(), '')
+        finally:
+            page.cdp('Browser.setDownloadBehavior', behavior='default')
+            page.cdp('Browser.resetPermissions')
+            shutil.rmtree(folder, ignore_errors=True)
+
     def test_save_png_downloads_the_host_picture_named_after_the_view(self):
         width, height = SIZES[1]
         page = self.page
@@ -460,8 +543,9 @@ class ExplorerTests:
             (DEEP, lambda: page.key('s', 'KeyS', 83), DEEP,
              'vantrel-explore-r3.9-3.90000000000001-x0-1-points.png'),
             # Saved at once after Home, before the home view's picture is finished, the file
-            # waits for the finished one.
-            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.click_on('save')),
+            # waits for the finished one. (S rather than the button: the readout's lines, which
+            # change when the picture is finished, move the panel's buttons under the pointer.)
+            (DENSITY, lambda: (page.key('0', 'Digit0', 48), page.key('s', 'KeyS', 83)),
              'style=density', 'vantrel-explore-r2.3-4-x0-1-density.png'),
         ]
         for opened, save, text, name in saves:
@@ -483,6 +567,33 @@ class ExplorerTests:
                 self.assertEqual((saved_width, saved_height), (width, height))
                 self.assertIsNone(browser.describe_difference(expected, pixels, width))
                 self.assertEqual(texts, expected_texts)
+
+    def test_s_during_a_render_saves_the_view_it_was_pressed_on(self):
+        """S during the render after Home, and - right after it: the file is the home view's.
+        A browser of its own, as Chromium lets a page download only its first file without a
+        gesture at the time."""
+        width, height = SIZES[1]
+        page = ExplorerPage(self.server)
+        folder = tempfile.mkdtemp(prefix='vantrel-explore-saved.')
+        try:
+            page.cdp('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+            page.open(DENSITY, width, height)
+            page.wait_until_finished(self)
+            page.key('0', 'Digit0', 48)
+            page.key('s', 'KeyS', 83)
+            page.key('-', 'Minus', 189)
+            names = wait_for_download(folder)
+            name = 'vantrel-explore-r2.3-4-x0-1-density.png'
+            self.assertEqual(names, [name])
+            saved_width, saved_height, pixels, texts = read_png(os.path.join(folder, name))
+            self.assertNotEqual(page.state()[1]['view'], predicted('style=density', width, height))
+        finally:
+            page.quit()
+            shutil.rmtree(folder, ignore_errors=True)
+        expected, expected_texts = host_picture('style=density', width, height)
+        self.assertEqual((saved_width, saved_height), (width, height))
+        self.assertIsNone(browser.describe_difference(expected, pixels, width))
+        self.assertEqual(texts, expected_texts)
 
     def test_copy_puts_the_link_of_the_view_shown_on_the_clipboard(self):
         width, height = SIZES[1]
