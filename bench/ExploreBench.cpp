@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -76,16 +77,15 @@ CSoftExtended As<CSoftExtended>(const Extended& value)
     return CSoftExtended(parts.significand, parts.exponent);
 }
 
-// A whole frame of the view counted by the kernel alone, kChains sample columns per call, as the
+// A whole frame of the view counted by the kernel alone, kChains orbits side by side, as the
 // renderer does it on one thread but without its pool: the sample parameters are formed once,
-// before the timing, and the counts go column by column into one buffer with a spare column for
-// the chains beyond the last sample.
+// before the timing, and the counts go column by column into one buffer. With ERepeats::Compute
+// every state of every orbit is computed, as before the kernel skipped what repeats.
 template <typename Number, int kChains, typename RowOf = CTruncatedRow>
-void KernelFrame(benchmark::State& state, const CView& view)
+void KernelFrame(benchmark::State& state, const CView& view, ERepeats repeats = ERepeats::Skip)
 {
     UseExtendedPrecision();
     const long sampleCount = view.SampleCount();
-    const int samples = view.SamplesPerColumn();
     std::vector<Number> r(static_cast<std::size_t>(sampleCount));
     for (long j = 0; j < sampleCount; ++j) {
         r[static_cast<std::size_t>(j)] =
@@ -93,25 +93,22 @@ void KernelFrame(benchmark::State& state, const CView& view)
     }
     const CRowMap<Number> rows(As<Number>(view.x.low), As<Number>(view.x.high), view.height);
     const auto height = static_cast<std::size_t>(view.height);
-    std::vector<std::uint32_t> counts((static_cast<std::size_t>(view.width) + 1) * height);
-    std::uint32_t* const spare = counts.data() + static_cast<std::size_t>(view.width) * height;
-    const auto always = [] { return true; };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(view.width) * height);
+    std::vector<COrbitCycle> cycles(static_cast<std::size_t>(view.width));
+    CSampleBatch<Number> batch;
+    batch.parameters = r.data();
+    batch.count = sampleCount;
+    batch.samplesPerColumn = view.SamplesPerColumn();
+    batch.counts = counts.data();
+    batch.height = view.height;
+    batch.cycles = cycles.data();
+    batch.rows = &rows;
+    batch.steps = view.steps;
+    batch.states = view.states;
     for ([[maybe_unused]] auto _ : state) {
         std::fill(counts.begin(), counts.end(), 0u);
-        for (long group = 0; group < sampleCount; group += kChains) {
-            Number chainR[kChains];
-            std::uint32_t* chainCounts[kChains];
-            for (int k = 0; k < kChains; ++k) {
-                const long sample = std::min(group + k, sampleCount - 1);
-                chainR[k] = r[static_cast<std::size_t>(sample)];
-                chainCounts[k] = group + k < sampleCount
-                                     ? counts.data() + static_cast<std::size_t>(sample / samples) *
-                                                           height
-                                     : spare;
-            }
-            CountChains<Number, kChains>(chainR, rows, view.steps, view.states, chainCounts,
-                                         always, RowOf());
-        }
+        CSampleChains<Number, kChains, RowOf> chains(batch, repeats);
+        chains.Run([] { return true; });
         benchmark::DoNotOptimize(counts.data());
         benchmark::ClobberMemory();
     }
@@ -253,6 +250,104 @@ void BM_SoftKernelDeep(benchmark::State& state)
 BENCHMARK(BM_SoftKernelDeep)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+
+// The kernel on one thread with and without taking what repeats from each orbit's cycle, over
+// the home view in both styles, the period-3 window, a chaotic view and a view 1e-7 wide at the
+// accumulation point, where no orbit repeats. The two frames are timed in turn, each iteration
+// once each, so that a machine shared with other work slows both alike; the counter "ratio" is
+// the fastest frame that skips over the fastest that computes every state: what the skipping
+// saves, and what its search costs where nothing repeats.
+template <typename Number, int kChains>
+class CKernelFrames {
+public:
+    explicit CKernelFrames(const CView& view) : view_(view)
+    {
+        UseExtendedPrecision();
+        const long sampleCount = view.SampleCount();
+        r_.resize(static_cast<std::size_t>(sampleCount));
+        for (long j = 0; j < sampleCount; ++j) {
+            r_[static_cast<std::size_t>(j)] =
+                As<Number>(SampleParameter(view.r.low, view.r.high, j, sampleCount));
+        }
+        counts_.resize(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
+        cycles_.resize(static_cast<std::size_t>(view.width));
+    }
+
+    // The seconds one frame takes.
+    double Time(ERepeats repeats)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        UseExtendedPrecision();
+        std::fill(counts_.begin(), counts_.end(), 0u);
+        const CRowMap<Number> rows(As<Number>(view_.x.low), As<Number>(view_.x.high),
+                                   view_.height);
+        CSampleBatch<Number> batch;
+        batch.parameters = r_.data();
+        batch.count = static_cast<long>(r_.size());
+        batch.samplesPerColumn = view_.SamplesPerColumn();
+        batch.counts = counts_.data();
+        batch.height = view_.height;
+        batch.cycles = cycles_.data();
+        batch.rows = &rows;
+        batch.steps = view_.steps;
+        batch.states = view_.states;
+        CSampleChains<Number, kChains> chains(batch, repeats);
+        chains.Run([] { return true; });
+        benchmark::DoNotOptimize(counts_.data());
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    CView view_;
+    std::vector<Number> r_;
+    std::vector<std::uint32_t> counts_;
+    std::vector<COrbitCycle> cycles_;
+};
+
+void RepeatsRatio(benchmark::State& state, const CView& view)
+{
+#if VANTREL_EXTENDED_IS_X87
+    CKernelFrames<long double, 5> frames(view);
+#else
+    CKernelFrames<CSoftExtended, 2> frames(view);
+#endif
+    double computing = 1e300;
+    double skipping = 1e300;
+    for ([[maybe_unused]] auto _ : state) {
+        computing = std::min(computing, frames.Time(ERepeats::Compute));
+        skipping = std::min(skipping, frames.Time(ERepeats::Skip));
+    }
+    state.counters["compute_ms"] = computing * 1e3;
+    state.counters["skip_ms"] = skipping * 1e3;
+    state.counters["ratio"] = skipping / computing;
+}
+
+void BM_RepeatsHomePoints(benchmark::State& state)
+{
+    RepeatsRatio(state, PointsView());
+}
+void BM_RepeatsHomeDensity(benchmark::State& state)
+{
+    RepeatsRatio(state, DensityView());
+}
+void BM_RepeatsPeriodThree(benchmark::State& state)
+{
+    RepeatsRatio(state, PartView("3.8415", "3.857"));
+}
+void BM_RepeatsChaotic(benchmark::State& state)
+{
+    RepeatsRatio(state, PartView("3.9", "4"));
+}
+void BM_RepeatsAccumulation(benchmark::State& state)
+{
+    RepeatsRatio(state, PartView("3.5699456", "3.5699457"));
+}
+BENCHMARK(BM_RepeatsHomePoints)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RepeatsHomeDensity)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_RepeatsPeriodThree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RepeatsChaotic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RepeatsAccumulation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The threads of the benchmarks below: 1, 2, 4, 8 and all the machine's processors.
 void Threads(benchmark::internal::Benchmark* benchmark)

@@ -33,37 +33,28 @@ struct CTiming {
     std::uint64_t checksum;
 };
 
-// One kernel call, a function of its own as the renderer's items are: a WebAssembly engine
-// compiles a function fully only once it has been called often enough, and a frame that called
-// the kernel inline would run in its first compilation throughout.
+// The kernel over the frame, a function of its own as the renderer's items are: a WebAssembly
+// engine compiles a function fully only once it has been called often enough. The counts go
+// column by column, as the renderer lays them out, and their checksum follows.
 template <typename Number, int kChains>
-__attribute__((noinline)) void CountGroup(const Number (&r)[kChains], const CRowMap<Number>& rows,
-                                          std::uint32_t* const (&counts)[kChains])
+__attribute__((noinline)) std::uint64_t FrameChecksum(const std::vector<Number>& r,
+                                                      const CRowMap<Number>& rows)
 {
-    CountChains<Number, kChains>(r, rows, kSteps, kStates, counts, [] { return true; });
-}
-
-// The frame's counts, column by column as the renderer lays them out, with a spare column for the
-// chains beyond the last, and their checksum.
-template <typename Number, int kChains>
-std::uint64_t FrameChecksum(const std::vector<Number>& r, const CRowMap<Number>& rows)
-{
-    std::vector<std::uint32_t> counts(static_cast<std::size_t>(kWidth + 1) * kHeight);
-    std::uint32_t* const spare = counts.data() + static_cast<std::size_t>(kWidth) * kHeight;
-    for (int group = 0; group < kWidth; group += kChains) {
-        Number chainR[kChains];
-        std::uint32_t* chainCounts[kChains];
-        for (int k = 0; k < kChains; ++k) {
-            const int column = std::min(group + k, kWidth - 1);
-            chainR[k] = r[static_cast<std::size_t>(column)];
-            chainCounts[k] = group + k < kWidth
-                                 ? counts.data() + static_cast<std::size_t>(column) * kHeight
-                                 : spare;
-        }
-        CountGroup<Number, kChains>(chainR, rows, chainCounts);
-    }
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<COrbitCycle> cycles(static_cast<std::size_t>(kWidth));
+    CSampleBatch<Number> batch;
+    batch.parameters = r.data();
+    batch.count = kWidth;
+    batch.counts = counts.data();
+    batch.height = kHeight;
+    batch.cycles = cycles.data();
+    batch.rows = &rows;
+    batch.steps = kSteps;
+    batch.states = kStates;
+    CSampleChains<Number, kChains> chains(batch);
+    chains.Run([] { return true; });
     std::uint64_t checksum = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
         checksum = checksum * 0x100000001B3u + counts[i];
     }
     return checksum;

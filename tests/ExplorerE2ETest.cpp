@@ -3,6 +3,7 @@
 // text, and once the columns are in the window shows exactly what `vantrel-explore --render`
 // writes for that text at the window's size.
 #include "ExpectedPicture.h"
+#include "MpfrView.h"
 #include "PngFile.h"
 #include "ProgramOnDisplay.h"
 #include "SwayDisplay.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -592,7 +594,7 @@ TEST_P(ExplorerWindow, ShowsOneWindowTitledWithTheView)
 // An empty folder of the test's own for the explorer to save into.
 std::filesystem::path EmptyFolder(const std::string& name, DisplayKind kind)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          (name + "-" + std::to_string(getpid()) + "-" + NameOf(kind));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -638,6 +640,109 @@ TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
     std::filesystem::remove_all(folder);
+}
+
+// The period of each column of a points-like view with one sample a column, from MPFR's orbit
+// of its parameter: the cycle as Brent's search every 512 steps finds it within the orbit's
+// steps, or 0 for none.
+std::vector<long> MpfrPeriods(const MpfrViewInputs& inputs)
+{
+    const CMpfrView reference(inputs);
+    const long steps = inputs.steps + inputs.states - 1;
+    std::vector<long> periods;
+    for (int column = 0; column < inputs.width; ++column) {
+        const MpfrCycle cycle = MpfrOrbitCycle(reference.SampleParameter(column), steps, -40);
+        periods.push_back(cycle.length > 0 && BrentFoundAt(cycle, 512) <= steps ? cycle.period
+                                                                                : 0);
+    }
+    return periods;
+}
+
+// The period style's colours as docs/explorer.md gives them, as 0xAARRGGBB words.
+std::uint32_t DocumentedPeriodColour(long period)
+{
+    static const std::uint32_t kRamp[] = {0xFFFFEDA0, 0xFFFED976, 0xFFFEB24C, 0xFFFD8D3C,
+                                          0xFFFC4E2A, 0xFFE31A1C, 0xFFBD0026, 0xFF800026};
+    static const std::uint32_t kOthers[] = {0xFF1F77B4, 0xFF2CA02C, 0xFF9467BD, 0xFF17BECF,
+                                            0xFFBCBD22, 0xFFE377C2, 0xFF8C564B, 0xFFAEC7E8,
+                                            0xFF98DF8A, 0xFFC5B0D5};
+    if (period == 0) {
+        return 0xFF808080;
+    }
+    int powers = 0;
+    for (long power = 1; power <= period; power *= 2) {
+        if (power == period) {
+            return kRamp[std::min(powers, 7)];
+        }
+        ++powers;
+    }
+    // The n-th period that is not a power of two, n from 1, has entry (n - 1) mod 10.
+    return kOthers[(period - powers - 1) % 10];
+}
+
+// The period style's picture: every pixel a state lands on, by MPFR's counts, in the documented
+// colour of its column's period by MPFR's orbit; the others black.
+TEST(ExplorerPeriodStyle, TheRenderIsMpfrsOrbitsInTheDocumentedColours)
+{
+    const MpfrViewInputs inputs{"2.9", "4", "0", "1", 160, 90, 3000, 150, 1};
+    std::string chunk;
+    const Picture picture =
+        HeadlessRender("r=2.9:4&style=period&n=3000", inputs.width, inputs.height, chunk);
+    const std::vector<std::uint32_t> counts = CMpfrView(inputs).Counts(4);
+    const std::vector<long> periods = MpfrPeriods(inputs);
+    Picture expected{inputs.width, inputs.height, {}};
+    for (int row = 0; row < inputs.height; ++row) {
+        for (int column = 0; column < inputs.width; ++column) {
+            expected.pixels.push_back(
+                counts[static_cast<std::size_t>(row) * inputs.width + column] != 0
+                    ? DocumentedPeriodColour(periods[static_cast<std::size_t>(column)])
+                    : 0xFF000000);
+        }
+    }
+    const PictureDifference difference = ComparePictures(expected, picture);
+    EXPECT_TRUE(difference.Equal()) << difference.Describe();
+    // Columns of several periods, powers of two and others, and chaotic ones.
+    const std::set<long> seen(periods.begin(), periods.end());
+    EXPECT_TRUE(seen.count(0) && seen.count(2) && seen.count(4) && seen.count(3)) << seen.size();
+}
+
+// D goes from points to density to period; the window then shows the period style's headless
+// render, and its title says the period of the column under the pointer, as MPFR's orbit has it.
+TEST_P(ExplorerWindow, DReachesThePeriodStyleAndTheTitleSaysThePeriodUnderThePointer)
+{
+    Explorer explorer(GetParam());
+    ASSERT_TRUE(explorer.Start());
+    explorer.Tap("d");
+    explorer.Tap("d");
+    const std::string text = std::string(kStartView) + "&style=period";
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, text));
+    const std::vector<long> periods =
+        MpfrPeriods({"3.4", "3.9", "0.2", "0.9", kWidth, kHeight, 10000, 150, 1});
+    for (const int column : {20, 150, 330, 390}) {
+        explorer.Move(column, kHeight / 2);
+        const long period = periods[static_cast<std::size_t>(column)];
+        const std::string said = period > 0 ? "period " + std::to_string(period) : "no cycle";
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        std::string title;
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < deadline) {
+            title = explorer.Window().Title().value_or("");
+            // The readout is one part of the title, between separators or at its end.
+            const std::string separator = " · ";
+            const std::size_t at = title.find(separator + said);
+            const std::size_t after = at + separator.size() + said.size();
+            if (at != std::string::npos &&
+                (after == title.size() ||
+                 title.compare(after, separator.size(), separator) == 0)) {
+                shown = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        EXPECT_TRUE(shown) << "column " << column << " should say " << said << ": " << title;
+    }
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
 // S while a slow picture renders, then a notch before it is finished: the picture saved is the

@@ -111,7 +111,7 @@ double WideRelativeError(const CArgument& argument)
 }
 
 // The working precision that the rounding relies on.
-constexpr double kMostWideError = 1.0 / (1ull << 58) / (1ull << 58) / (1ull << 2);
+constexpr double kMostWideError = 0x1p-118;
 
 // The logarithm's working precision leaves about 2^-120 of the result unknown: only a logarithm
 // that close to a midpoint between two values of the format may round the other way. Such
@@ -172,6 +172,7 @@ TEST(ExtendedLogarithmTest, TableIsMpfrsCorrectlyRoundedLogarithm)
 // reduction and exponents from the smallest subnormal value to the largest value.
 TEST(ExtendedLogarithmTest, IsCorrectlyRoundedAcrossTheFormat)
 {
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::mt19937_64 random(26);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t significand = HardSignificand(random);
@@ -190,6 +191,7 @@ TEST(ExtendedLogarithmTest, IsCorrectlyRoundedAcrossTheFormat)
 // rounded once: the fixed-point sum loses at most 2^-81 a term.
 TEST(ExtendedLogarithmTest, MeanOfManyLogarithmsIsMpfrsMeanRounded)
 {
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::mt19937_64 random(5);
     CLogarithmSum sum;
     mpfr_t x;

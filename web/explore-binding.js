@@ -21,6 +21,7 @@ function bind(module) {
     wheel: call('vantrel_page_wheel', null, ['number', 'number', 'number', 'number']),
     press: call('vantrel_page_press', null, ['number', 'number', 'number']),
     move: call('vantrel_page_move', null, ['number', 'number']),
+    point: call('vantrel_page_point', null, ['number', 'number']),
     release: call('vantrel_page_release', null, ['number', 'number']),
     pinchStart: call('vantrel_page_pinch_start', null, ['number', 'number', 'number']),
     pinchMove: call('vantrel_page_pinch_move', null, ['number', 'number', 'number']),

@@ -35,7 +35,10 @@ export function createControls(elements, state, engine, edited, actions) {
     elements.palette.appendChild(option);
   }
   elements.style.addEventListener('change', () => {
-    if (elements.style.value !== fieldsOf(state.view).get('style')) {
+    // The style key goes round the styles in their order, as D does, until it reaches the
+    // chosen one.
+    for (let turn = 0; turn < 3 && elements.style.value !== fieldsOf(engine.viewText()).get('style');
+         ++turn) {
       engine.command('style');
     }
     edited();

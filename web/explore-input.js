@@ -66,7 +66,21 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
     edited();
   }
 
+  // The pixel under the pointer, pressed or not, for the readout's period of its column; none
+  // once it has left the canvas.
+  function onPointerHover(event) {
+    if (event.type === 'pointerleave') {
+      engine.point(-1, -1);
+    } else {
+      engine.point(...pixelOf(event.clientX, event.clientY));
+    }
+    if (actions.pointed) {
+      actions.pointed();
+    }
+  }
+
   function onPointerMove(event) {
+    onPointerHover(event);
     if (!pointers.has(event.pointerId)) {
       return;
     }
@@ -131,6 +145,7 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
 
   canvas.addEventListener('pointerdown', onPointerDown);
   canvas.addEventListener('pointermove', onPointerMove);
+  canvas.addEventListener('pointerleave', onPointerHover);
   canvas.addEventListener('pointerup', onPointerUp);
   canvas.addEventListener('pointercancel', onPointerUp);
   canvas.addEventListener('lostpointercapture', onPointerUp);

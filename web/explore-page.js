@@ -240,6 +240,13 @@ function start(bound) {
     paste,
     save,
     help: () => say(engine.help()),
+    // The readout says the period of the column under the pointer.
+    pointed: () => {
+      const text = engine.readout();
+      if (elements.readout.textContent !== text) {
+        elements.readout.textContent = text;
+      }
+    },
   };
   controls = createControls(elements, state, engine, edited, actions);
   listenInput(canvas, elements.box, engine, edited, actions);

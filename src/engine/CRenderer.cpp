@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <new>
-#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -23,6 +22,9 @@ constexpr int kChains = 5;
 #else
 constexpr int kChains = 2;
 #endif
+
+// The samples an item holds at least.
+constexpr int kSamplesPerItem = 4 * kChains;
 
 // The first column of each item in the order they are handed out: every 64th item first, then
 // the ones halfway between, and so on, so that a picture in progress shows the whole view
@@ -57,16 +59,61 @@ struct CRenderer::CJob {
     long sampleCount = 0;
     int columnsPerItem = 0;
     std::vector<int> order;
+    // The samples done, of items finished or not: an item holds many columns' worth of orbits,
+    // so that its columns alone would tell the progress of a long render only item by item.
+    mutable std::atomic<long> samplesDone{0};
 
     CJob(const CView& view_, unsigned generation_)
         : view(view_), generation(generation_), rows(view.x.low, view.x.high, view.height),
           sampleCount(view.SampleCount())
     {
-        // Whole columns per item, and a whole number of kernel calls where the samples allow.
+        // Whole columns per item, with samples enough that a chain whose orbit is done early
+        // finds another to take while the slowest of the item is still computed.
         const int samples = view.SamplesPerColumn();
-        columnsPerItem = kChains / std::gcd(kChains, samples);
+        columnsPerItem = std::max(1, (kSamplesPerItem + samples - 1) / samples);
         const int items = (view.width + columnsPerItem - 1) / columnsPerItem;
         order = CoarseToFine(items, columnsPerItem);
+    }
+};
+
+// An item in computation: its columns' parameters, counts and cycles, and the kernel's chains,
+// which keep their orbits between the slices of work of a caller that computes under a deadline.
+struct CRenderer::CItem {
+    std::shared_ptr<const CJob> job;
+    int firstColumn = 0;
+    int columns = 0;
+    std::vector<Extended> parameters;
+    std::vector<std::uint32_t> counts;
+    std::vector<COrbitCycle> cycles;
+    std::unique_ptr<CSampleChains<Extended, kChains>> chains;
+
+    CItem(std::shared_ptr<const CJob> job_, int firstColumn_)
+        : job(std::move(job_)), firstColumn(firstColumn_)
+    {
+        const CView& view = job->view;
+        const int samples = view.SamplesPerColumn();
+        columns = std::min(job->columnsPerItem, view.width - firstColumn);
+        const long firstSample = static_cast<long>(firstColumn) * samples;
+        parameters.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(samples));
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            parameters[i] = SampleParameter(view.r.low, view.r.high,
+                                            firstSample + static_cast<long>(i), job->sampleCount);
+        }
+        counts.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(view.height),
+                      0u);
+        cycles.assign(static_cast<std::size_t>(columns), COrbitCycle());
+        CSampleBatch<Extended> batch;
+        batch.parameters = parameters.data();
+        batch.count = static_cast<long>(parameters.size());
+        batch.samplesPerColumn = samples;
+        batch.counts = counts.data();
+        batch.height = view.height;
+        batch.cycles = cycles.data();
+        batch.rows = &job->rows;
+        batch.samplesDone = &job->samplesDone;
+        batch.steps = view.steps;
+        batch.states = view.states;
+        chains = std::make_unique<CSampleChains<Extended, kChains>>(batch);
     }
 };
 
@@ -91,6 +138,7 @@ CRenderer::CRenderer(int workers)
 
 CRenderer::~CRenderer()
 {
+    pending_.reset();
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -123,6 +171,7 @@ void CRenderer::Start(const CView& view)
         startedAt_ = std::chrono::steady_clock::now();
         finishedColumns_.clear();
         view_ = view;
+        cycles_.assign(static_cast<std::size_t>(view.width), COrbitCycle());
         counts_.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height),
                        0u);
     }
@@ -144,9 +193,8 @@ void CRenderer::Cancel()
 
 void CRenderer::Run(std::chrono::steady_clock::time_point deadline)
 {
-    std::vector<std::uint32_t> scratch;
     std::unique_lock<std::mutex> lock(mutex_);
-    while (std::chrono::steady_clock::now() < deadline && ComputeNext(lock, scratch)) {
+    while (std::chrono::steady_clock::now() < deadline && ComputeNext(lock, pending_, deadline)) {
     }
 }
 
@@ -191,6 +239,16 @@ std::optional<std::chrono::steady_clock::time_point> CRenderer::FinishedAt() con
     return std::nullopt;
 }
 
+std::vector<long> CRenderer::Periods() const
+{
+    std::vector<long> periods;
+    periods.reserve(cycles_.size());
+    for (const COrbitCycle& cycle : cycles_) {
+        periods.push_back(cycle.Found() ? cycle.period : 0);
+    }
+    return periods;
+}
+
 std::vector<int> CRenderer::TakeFinishedColumns()
 {
     std::vector<int> columns;
@@ -202,17 +260,24 @@ std::vector<int> CRenderer::TakeFinishedColumns()
 CRenderer::CProgress CRenderer::Progress() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return {columnsDone_, view_.width, startedAt_};
+    if (!job_) {
+        return {columnsDone_, view_.width, startedAt_};
+    }
+    // The columns finished, or the samples done in columns' worth when that says more; a sample
+    // whose column is not yet handed over counts as done.
+    const long samples = job_->view.SamplesPerColumn();
+    const long done = std::max(columnsDone_, job_->samplesDone.load(std::memory_order_relaxed) / samples);
+    return {std::min(done, static_cast<long>(view_.width)), view_.width, startedAt_};
 }
 
 void CRenderer::Work()
 {
     // The x87 unit's precision control is per thread, and a new thread may start at 53 bits.
     UseExtendedPrecision();
-    std::vector<std::uint32_t> scratch;
+    std::unique_ptr<CItem> item;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
-        if (!ComputeNext(lock, scratch)) {
+        if (!ComputeNext(lock, item, std::chrono::steady_clock::time_point::max())) {
             work_.wait(lock, [this] {
                 return stopping_ || (job_ && nextItem_ < job_->order.size());
             });
@@ -220,55 +285,58 @@ void CRenderer::Work()
     }
 }
 
-bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::vector<std::uint32_t>& scratch)
+bool CRenderer::ComputeNext(std::unique_lock<std::mutex>& lock, std::unique_ptr<CItem>& item,
+                            std::chrono::steady_clock::time_point deadline)
 {
-    if (!job_ || nextItem_ >= job_->order.size()) {
-        return false;
+    // An item left by a slice of work that ran out of time is taken up again while its render is
+    // the current one; one of an older render is dropped.
+    if (item && (!job_ || item->job != job_ || generation_ != job_->generation)) {
+        item.reset();
     }
-    const std::shared_ptr<const CJob> job = job_;
-    const int firstColumn = job->order[nextItem_++];
-    lock.unlock();
-
-    // The item's columns are counted in scratch, one column of rows after another, with one
-    // more column where chains beyond the item's last sample put their states.
-    const CView& view = job->view;
-    const int height = view.height;
-    const int columns = std::min(job->columnsPerItem, view.width - firstColumn);
-    const int samples = view.SamplesPerColumn();
-    scratch.assign(static_cast<std::size_t>(columns + 1) * static_cast<std::size_t>(height), 0u);
-    std::uint32_t* const spare = scratch.data() + static_cast<std::size_t>(columns) * height;
-    const long firstSample = static_cast<long>(firstColumn) * samples;
-    const long endSample = firstSample + static_cast<long>(columns) * samples;
-    const auto stillWanted = [this, &job] { return generation_.load() == job->generation; };
-
-    UseExtendedPrecision();
-    bool complete = true;
-    for (long group = firstSample; group < endSample && complete; group += kChains) {
-        Extended r[kChains];
-        std::uint32_t* counts[kChains];
-        for (int k = 0; k < kChains; ++k) {
-            const long sample = std::min(group + k, endSample - 1);
-            r[k] = SampleParameter(view.r.low, view.r.high, sample, job->sampleCount);
-            counts[k] = group + k < endSample
-                            ? scratch.data() + static_cast<std::size_t>(sample / samples -
-                                                                        firstColumn) * height
-                            : spare;
+    if (!item) {
+        if (!job_ || nextItem_ >= job_->order.size()) {
+            return false;
         }
-        complete = CountChains<Extended, kChains>(r, job->rows, view.steps, view.states, counts,
-                                                  stillWanted);
+        const int firstColumn = job_->order[nextItem_++];
+        const std::shared_ptr<const CJob> job = job_;
+        lock.unlock();
+        UseExtendedPrecision();
+        item = std::make_unique<CItem>(job, firstColumn);
+    } else {
+        lock.unlock();
     }
+
+    const unsigned generation = item->job->generation;
+    const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+    const auto stillWanted = [this, generation, timed, deadline] {
+        return generation_.load() == generation &&
+               (!timed || std::chrono::steady_clock::now() < deadline);
+    };
+    UseExtendedPrecision();
+    const bool complete = item->chains->Run(stillWanted);
 
     lock.lock();
-    if (!complete || generation_ != job->generation) {
+    if (generation_ != generation) {
+        item.reset();
         return true;
     }
-    std::copy(scratch.begin(), scratch.end() - height,
-              counts_.begin() + static_cast<std::ptrdiff_t>(firstColumn) * height);
-    for (int column = firstColumn; column < firstColumn + columns; ++column) {
+    if (!complete) {
+        // Out of time: the item stays with the caller for its next slice.
+        return true;
+    }
+    const CView& view = item->job->view;
+    const int firstColumn = item->firstColumn;
+    std::copy(item->counts.begin(), item->counts.end(),
+              counts_.begin() + static_cast<std::ptrdiff_t>(firstColumn) * view.height);
+    std::copy(item->cycles.begin(), item->cycles.end(),
+              cycles_.begin() + static_cast<std::ptrdiff_t>(firstColumn));
+    for (int column = firstColumn; column < firstColumn + item->columns; ++column) {
         finishedColumns_.push_back(column);
     }
-    columnsDone_ += columns;
-    if (++itemsDone_ == job->order.size()) {
+    columnsDone_ += item->columns;
+    const std::size_t items = item->job->order.size();
+    item.reset();
+    if (++itemsDone_ == items) {
         finishedAt_ = std::chrono::steady_clock::now();
         finished_.notify_all();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OrbitCycle.h"
 #include "view/CView.h"
 
 #include <atomic>
@@ -16,10 +17,13 @@
 // the renderer. The caller starts a view and takes whole columns as they finish, so that a
 // window can show them at once; starting another view cancels the one in progress at once, and
 // nothing of the cancelled render reaches the counts. Without workers the caller computes the
-// columns itself, in Run, as long as it can spare the time.
+// columns itself, in Run, as long as it can spare the time: a slice of work ends within
+// microseconds of its deadline however long the orbits are, and the next one goes on from where
+// it stopped.
 class CRenderer {
 public:
-    // How far the render started last has come: its columns finished of all, and when it started.
+    // How far the render started last has come: its columns done of all, counted by their
+    // samples done while items are in progress, and when it started.
     struct CProgress {
         long done = 0;
         long total = 0;
@@ -68,9 +72,15 @@ public:
     // at c * height to (c + 1) * height - 1. A column's counts are final once it is finished and
     // zero before.
     const std::vector<std::uint32_t>& Counts() const { return counts_; }
+    // The cycle of each column's first sample, as OrbitCycle finds it within the orbit's steps,
+    // column by column; final once the column is finished, and "no cycle" before.
+    const std::vector<COrbitCycle>& Cycles() const { return cycles_; }
+    // Each column's period from its cycle, 0 for "no cycle": what the period style colours by.
+    std::vector<long> Periods() const;
 
 private:
     struct CJob;
+    struct CItem;
 
     int workers_ = 0;
     std::vector<std::thread> threads_;
@@ -91,9 +101,14 @@ private:
 
     CView view_;
     std::vector<std::uint32_t> counts_;
+    std::vector<COrbitCycle> cycles_;
+    // The item that Run's last slice left unfinished at its deadline.
+    std::unique_ptr<CItem> pending_;
 
     void Work();
-    // Takes the next item of the current render and computes it with scratch; false when there
-    // is none.
-    bool ComputeNext(std::unique_lock<std::mutex>& lock, std::vector<std::uint32_t>& scratch);
+    // Computes item, or the next item of the current render when it holds none or one of an
+    // older render, until it is done, the render changes or the deadline passes; an item cut off
+    // by the deadline stays in item. False when there was nothing to compute.
+    bool ComputeNext(std::unique_lock<std::mutex>& lock, std::unique_ptr<CItem>& item,
+                     std::chrono::steady_clock::time_point deadline);
 };

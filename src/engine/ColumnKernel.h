@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/OrbitCycle.h"
 #include "number/Extended.h"
 #include "number/SoftExtended.h"
 #include "number/SoftLogisticStep.h"
 #include "view/ViewArithmetic.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -176,37 +180,252 @@ inline void StepChains<long double, 5>(long double (&x)[5], const long double (&
 }
 #endif
 
-// How many steps of the transient the kernel takes between two looks at whether its render is
-// still wanted: a cancelled render stops within about ten microseconds.
-constexpr int kStepsBetweenChecks = 2048;
+// The steps the kernel takes between two looks at whether its work is still wanted: a cancelled
+// render stops, and a slice of work on a page's only thread ends, within about ten microseconds
+// natively, whatever the view.
+constexpr long kStepsBetweenChecks = 2048;
 
-// The hit counts of kChains sample columns, computed side by side: one orbit waits about eleven
-// cycles for each step's result, while independent orbits interleaved keep the floating-point
-// unit's pipeline full. Every orbit still rounds exactly as it would alone. counts[k] is the
-// column of counts, one per row, that chain k adds its plotted states to. Returns false, leaving
-// the counts partly added to, when stillWanted() said no.
-template <typename Number, int kChains, typename StillWanted, typename RowOf = CTruncatedRow>
-bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int steps, int states,
-                 std::uint32_t* const (&counts)[kChains], StillWanted stillWanted,
-                 RowOf rowOf = RowOf())
-{
-    const Number one(1.0f);
-    Number x[kChains];
-#pragma GCC unroll 8
-    for (int k = 0; k < kChains; ++k) {
-        x[k] = Number(0.5f);
-    }
-    for (int done = 0; done < steps;) {
-        const int chunk = steps - done < kStepsBetweenChecks ? steps - done : kStepsBetweenChecks;
-        StepChains<Number, kChains>(x, r, chunk);
-        done += chunk;
-        if (!stillWanted()) {
-            return false;
+// The samples one kernel computes, and where their results go. Consecutive samples share a pixel
+// column, samplesPerColumn of them; sample 0 is the first of column 0.
+template <typename Number>
+struct CSampleBatch {
+    const Number* parameters = nullptr;
+    long count = 0;
+    int samplesPerColumn = 1;
+    // Column c's hit counts, one per row from the top, at counts + c * height.
+    std::uint32_t* counts = nullptr;
+    int height = 0;
+    // Column c's cycle: the one of its first sample.
+    COrbitCycle* cycles = nullptr;
+    const CRowMap<Number>* rows = nullptr;
+    // Counts the samples done, where another thread may read it to tell the render's progress;
+    // none when null.
+    std::atomic<long>* samplesDone = nullptr;
+    // The steps from 1/2 before the first plotted state, and the plotted states.
+    long steps = 0;
+    long states = 0;
+};
+
+// Whether the kernel looks for each orbit's cycle and, once it knows it, takes the rest of the
+// orbit from it; without, every state is computed, as a benchmark compares.
+enum class ERepeats { Skip, Compute };
+
+// The hit counts of a batch of samples, computed kChains orbits side by side: one orbit waits
+// about eleven cycles for each step's result, while independent orbits interleaved keep the
+// floating-point unit's pipeline full. Every orbit still rounds exactly as it would alone.
+//
+// Each orbit's cycle is searched as OrbitCycle searches it. When the search's look finds a state
+// on the cycle, after step p, the orbit is followed around once on its own: back at that state
+// after L more steps, the cycle of length L is known, and the state after any later step s is
+// the one after p + (s - p) mod L. Only the first L of the plotted states left are computed then,
+// each counted as often as it recurs among them. The counts are exactly those of the whole
+// orbit. A chain whose orbit is done takes the next sample, so that the orbits side by side do
+// not wait for the slowest; the new orbit starts when the others' steps are a multiple of the
+// search's spacing, so that their looks fall on the same step and the steps between them are
+// taken side by side in one call.
+//
+// Run computes until the batch is done or stillWanted() says no; the work so far is kept, and
+// the next call goes on from it.
+template <typename Number, int kChains, typename RowOf = CTruncatedRow>
+class CSampleChains {
+public:
+    explicit CSampleChains(const CSampleBatch<Number>& batch, ERepeats repeats = ERepeats::Skip)
+        : batch_(batch), repeats_(repeats)
+    {
+        for (int k = 0; k < kChains; ++k) {
+            x_[k] = Number(0.5f);
+            r_[k] = batch.count > 0 ? batch.parameters[0] : Number(0.5f);
         }
     }
-    // Each plotted state is one step after the one before: one orbit passes through them all.
-    for (int state = 0; state < states; ++state) {
-        if (state > 0) {
+
+    // Whether every sample is done.
+    template <typename StillWanted>
+    bool Run(StillWanted stillWanted)
+    {
+        const long lastTransient = batch_.steps - 1;
+        for (;;) {
+            // The orbits followed on their own go on, a bounded number of steps each.
+            for (int k = 0; k < kChains; ++k) {
+                if (chains_[k].phase == EPhase::Around || chains_[k].phase == EPhase::Rest) {
+                    sinceCheck_ += Alone(k);
+                }
+            }
+            int stepping = 0;
+            for (int k = 0; k < kChains; ++k) {
+                stepping += chains_[k].phase == EPhase::Looking || chains_[k].phase == EPhase::Plain;
+            }
+            for (int k = 0; k < kChains && next_ < batch_.count; ++k) {
+                if (chains_[k].phase == EPhase::Idle &&
+                    (stepping == 0 || (clock_ - phase_) % kCycleCheckSpacing == 0)) {
+                    if (stepping++ == 0) {
+                        phase_ = clock_ % kCycleCheckSpacing;
+                    }
+                    Begin(k, next_++);
+                }
+            }
+            if (stepping == 0) {
+                bool alone = false;
+                for (const CChain& chain : chains_) {
+                    alone = alone || chain.phase != EPhase::Idle;
+                }
+                if (!alone && next_ >= batch_.count) {
+                    return true;
+                }
+            } else {
+                // The steps every orbit side by side can take before its next event: a look of
+                // the search, its first plotted state, its last state; or before a waiting chain
+                // can take a new orbit.
+                long chunk = kStepsBetweenChecks;
+                bool counting = false;
+                bool waiting = false;
+                for (int k = 0; k < kChains; ++k) {
+                    const CChain& chain = chains_[k];
+                    if (chain.phase == EPhase::Idle) {
+                        waiting = true;
+                        continue;
+                    }
+                    if (chain.phase != EPhase::Looking && chain.phase != EPhase::Plain) {
+                        continue;
+                    }
+                    long room = chain.last - chain.position;
+                    if (chain.position < lastTransient) {
+                        room = std::min(room, lastTransient - chain.position);
+                    } else {
+                        counting = true;
+                    }
+                    chunk = std::min(chunk, room);
+                }
+                if (waiting && next_ < batch_.count) {
+                    chunk = std::min(chunk, kCycleCheckSpacing -
+                                                (clock_ - phase_) % kCycleCheckSpacing);
+                }
+                // The looks: all orbits that search started on the same step of the spacing.
+                for (const CChain& chain : chains_) {
+                    if (chain.phase == EPhase::Looking) {
+                        chunk = std::min(chunk, kCycleCheckSpacing -
+                                                    chain.position % kCycleCheckSpacing);
+                        break;
+                    }
+                }
+                if (counting) {
+                    CountChunk(chunk);
+                } else {
+                    StepChains<Number, kChains>(x_, r_, static_cast<int>(chunk));
+                }
+                clock_ += chunk;
+                sinceCheck_ += chunk;
+                for (int k = 0; k < kChains; ++k) {
+                    if (chains_[k].phase == EPhase::Looking || chains_[k].phase == EPhase::Plain) {
+                        chains_[k].position += chunk;
+                        Arrive(k);
+                    }
+                }
+            }
+            if (sinceCheck_ >= kStepsBetweenChecks) {
+                sinceCheck_ = 0;
+                if (!stillWanted()) {
+                    return false;
+                }
+            }
+        }
+    }
+
+private:
+    // Waiting for an orbit; stepped side by side, searching for its cycle or not; following its
+    // cycle around on its own; counting the rest of its states from the cycle on its own.
+    enum class EPhase { Idle, Looking, Plain, Around, Rest };
+
+    struct CChain {
+        EPhase phase = EPhase::Idle;
+        long sample = -1;
+        // The steps taken: x_ holds the state after them, or onCycle while the orbit is followed
+        // on its own.
+        long position = 0;
+        // The position of the last state the orbit needs.
+        long last = 0;
+        CCycleSearch<Number> search;
+        // The state on the cycle that the search found, after `position` steps, and the orbit
+        // followed on from it: alone after aloneSteps more steps.
+        Number onCycle{};
+        Number alone{};
+        long aloneSteps = 0;
+        long length = 0;
+        // The rest of the plotted states: the first one's position and the steps to it left,
+        // then how many of them to count and how many are counted.
+        long firstLeft = 0;
+        long toFirst = 0;
+        long toCount = 0;
+        long counted = 0;
+        std::uint32_t* counts = nullptr;
+    };
+
+    CSampleBatch<Number> batch_;
+    ERepeats repeats_;
+    long next_ = 0;
+    long sinceCheck_ = 0;
+    // The steps taken side by side, and their count modulo the search's spacing when the orbits
+    // that search now started.
+    long clock_ = 0;
+    long phase_ = 0;
+    Number x_[kChains];
+    Number r_[kChains];
+    CChain chains_[kChains];
+
+    void Begin(int k, long sample)
+    {
+        CChain& chain = chains_[k];
+        chain = CChain();
+        chain.phase = repeats_ == ERepeats::Skip ? EPhase::Looking : EPhase::Plain;
+        chain.sample = sample;
+        chain.last = batch_.steps + batch_.states - 1;
+        chain.counts = batch_.counts + static_cast<std::size_t>(sample / batch_.samplesPerColumn) *
+                                           static_cast<std::size_t>(batch_.height);
+        x_[k] = Number(0.5f);
+        r_[k] = batch_.parameters[sample];
+        chain.search.Restart(x_[k]);
+        if (batch_.steps == 0) {
+            Count(k, x_[k], 1);
+        }
+        if (chain.last <= 0) {
+            Done(chain);
+        }
+    }
+
+    // The chain's orbit is done: it waits for the next.
+    void Done(CChain& chain)
+    {
+        chain.phase = EPhase::Idle;
+        if (batch_.samplesDone != nullptr) {
+            batch_.samplesDone->fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    void Count(int k, const Number& x, std::uint32_t weight)
+    {
+        const CRowMap<Number>& rows = *batch_.rows;
+        if (rows.low <= x && x <= rows.high) {
+            chains_[k].counts[RowOf()((rows.high - x) * rows.scale)] += weight;
+        }
+    }
+
+    // Steps every orbit chunk times, counting the plotted states of those past their transient.
+    // The states and parameters are copied to locals, which the compiler keeps in registers
+    // across the steps.
+    void CountChunk(long chunk)
+    {
+        bool counts[kChains];
+        Number x[kChains];
+        Number r[kChains];
+        for (int k = 0; k < kChains; ++k) {
+            const CChain& chain = chains_[k];
+            counts[k] = (chain.phase == EPhase::Looking || chain.phase == EPhase::Plain) &&
+                        chain.position >= batch_.steps - 1;
+            x[k] = x_[k];
+            r[k] = r_[k];
+        }
+        const CRowMap<Number>& rows = *batch_.rows;
+        const Number one(1.0f);
+        for (long step = 0; step < chunk; ++step) {
             if constexpr (std::is_same<Number, CSoftExtended>::value) {
                 StepSoftChains<kChains>(x, r, 1);
             } else {
@@ -215,16 +434,107 @@ bool CountChains(const Number (&r)[kChains], const CRowMap<Number>& rows, int st
                     x[k] = (x[k] * r[k]) * (one - x[k]);
                 }
             }
-        }
 #pragma GCC unroll 8
-        for (int k = 0; k < kChains; ++k) {
-            if (rows.low <= x[k] && x[k] <= rows.high) {
-                ++counts[k][rowOf((rows.high - x[k]) * rows.scale)];
+            for (int k = 0; k < kChains; ++k) {
+                if (counts[k] && rows.low <= x[k] && x[k] <= rows.high) {
+                    ++chains_[k].counts[RowOf()((rows.high - x[k]) * rows.scale)];
+                }
             }
         }
-        if (state % kStepsBetweenChecks == kStepsBetweenChecks - 1 && !stillWanted()) {
-            return false;
+        for (int k = 0; k < kChains; ++k) {
+            x_[k] = x[k];
         }
     }
-    return true;
-}
+
+    // The search's look at the orbit's new position, and the end of the orbit.
+    void Arrive(int k)
+    {
+        CChain& chain = chains_[k];
+        if (chain.phase == EPhase::Looking && chain.position % kCycleCheckSpacing == 0 &&
+            chain.search.Repeats(x_[k])) {
+            chain.phase = EPhase::Around;
+            chain.onCycle = x_[k];
+            chain.alone = x_[k];
+            chain.aloneSteps = 0;
+            return;
+        }
+        if (chain.position >= chain.last) {
+            Done(chain);
+        }
+    }
+
+    // Follows the orbit on its own for a bounded number of steps: around its cycle, then through
+    // the plotted states left. Returns the steps taken.
+    long Alone(int k)
+    {
+        CChain& chain = chains_[k];
+        const Number& r = r_[k];
+        long taken = 0;
+        if (chain.phase == EPhase::Around) {
+            // Around the cycle, within the orbit's steps.
+            const long room = chain.last - chain.position - chain.aloneSteps;
+            const long steps = std::min(room, kStepsBetweenChecks);
+            for (; taken < steps; ++taken) {
+                chain.alone = MapStep(chain.alone, r);
+                if (chain.alone == chain.onCycle) {
+                    ++taken;
+                    chain.aloneSteps += taken;
+                    Known(k);
+                    return taken;
+                }
+            }
+            chain.aloneSteps += taken;
+            if (chain.aloneSteps >= chain.last - chain.position) {
+                // No way back within the orbit's steps: it goes on side by side from the state
+                // found, without searching.
+                if (chain.position < chain.last) {
+                    chain.phase = EPhase::Plain;
+                } else {
+                    Done(chain);
+                }
+                x_[k] = chain.onCycle;
+            }
+            return taken;
+        }
+        const long end = batch_.steps + batch_.states - 1;
+        for (; taken < kStepsBetweenChecks && chain.toFirst > 0; ++taken) {
+            chain.alone = MapStep(chain.alone, r);
+            --chain.toFirst;
+        }
+        while (chain.toFirst == 0 && taken < kStepsBetweenChecks && chain.counted < chain.toCount) {
+            // The state at s recurs at s + length, s + 2 length, ... up to the end.
+            const long at = chain.firstLeft + chain.counted;
+            Count(k, chain.alone, static_cast<std::uint32_t>((end - at) / chain.length + 1));
+            if (++chain.counted < chain.toCount) {
+                chain.alone = MapStep(chain.alone, r);
+                ++taken;
+            }
+        }
+        if (chain.toFirst == 0 && chain.counted == chain.toCount) {
+            Done(chain);
+        }
+        return taken;
+    }
+
+    // The cycle is known: its length, and the state after `position` steps on it.
+    void Known(int k)
+    {
+        CChain& chain = chains_[k];
+        const long length = chain.aloneSteps;
+        chain.length = length;
+        if (chain.sample % batch_.samplesPerColumn == 0) {
+            batch_.cycles[chain.sample / batch_.samplesPerColumn] = {
+                length, CyclePeriod(chain.onCycle, r_[k], length), chain.position + length};
+        }
+        const long end = batch_.steps + batch_.states - 1;
+        chain.firstLeft = std::max(chain.position + 1, batch_.steps);
+        if (chain.firstLeft > end) {
+            Done(chain);
+            return;
+        }
+        chain.phase = EPhase::Rest;
+        chain.alone = chain.onCycle;
+        chain.toFirst = (chain.firstLeft - chain.position) % length;
+        chain.toCount = std::min(end - chain.firstLeft + 1, length);
+    }
+};

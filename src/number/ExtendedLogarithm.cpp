@@ -14,9 +14,8 @@ const CWideValue& Coefficient(int n)
 {
     static const std::array<CWideValue, kMostTerms + 1> coefficients = [] {
         std::array<CWideValue, kMostTerms + 1> table;
-        for (int k = 0; k <= kMostTerms; ++k) {
-            table[static_cast<std::size_t>(k)] =
-                WideQuotient(WideOf(1), static_cast<std::uint64_t>(2 * k + 1));
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            table[k] = WideQuotient(WideOf(1), std::uint64_t{2} * k + 1);
         }
         return table;
     }();

@@ -32,7 +32,7 @@ CPageSession::CFrame CPageSession::Frame(double budgetMs)
     if (saving_ && saver_.IsFinished()) {
         saving_ = false;
         savedView_ = saver_.View();
-        saved_.Finish(savedView_, saver_.Counts());
+        saved_.Finish(savedView_, saver_.Counts(), saver_.Periods());
         savedReady_ = true;
     }
     frame.saving = saving_;
@@ -69,7 +69,7 @@ void CPageSession::KeepPendingSave()
     }
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
         savedView_ = renderer_.View();
-        saved_.Finish(savedView_, renderer_.Counts());
+        saved_.Finish(savedView_, renderer_.Counts(), renderer_.Periods());
         savedReady_ = true;
     } else {
         saver_.Start(*pendingSave_);
@@ -108,10 +108,23 @@ std::string CPageSession::Readout() const
         rendering = RenderingText(progress.done, progress.total,
                                   std::chrono::steady_clock::now() - progress.started);
     }
-    const std::string title =
-        WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(), "", pictureNote_);
+    // The period of the column under the pointer, once the picture it looks at is finished.
+    std::string column;
+    if (IsFinished() && pointerColumn_ >= 0 && pointerColumn_ < navigator_.View().width &&
+        pointerRow_ >= 0 && pointerRow_ < navigator_.View().height) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
+        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    }
+    const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(), "",
+                                          pictureNote_, column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
+}
+
+void CPageSession::PointAt(int column, int row)
+{
+    pointerColumn_ = column;
+    pointerRow_ = row;
 }
 
 std::string CPageSession::Title() const
@@ -139,7 +152,7 @@ void CPageSession::TakeColumns(bool& changed)
     const CView& view = renderer_.View();
     if (renderer_.IsFinished()) {
         if (!finishedShown_) {
-            picture_.Finish(view, renderer_.Counts());
+            picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
             pictureNote_ = PictureNoteOf(view, renderer_.Counts());
             finishedShown_ = true;
             changed = true;
@@ -147,7 +160,7 @@ void CPageSession::TakeColumns(bool& changed)
         return;
     }
     if (!columns.empty()) {
-        picture_.TakeColumns(view, columns, renderer_.Counts());
+        picture_.TakeColumns(view, columns, renderer_.Counts(), renderer_.Periods());
         changed = true;
     }
 }

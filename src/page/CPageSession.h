@@ -68,7 +68,11 @@ public:
 
     // The view as the link's fragment.
     std::string ViewText() const;
-    // The readout of the page's bar: the window title's part after its prefix.
+    // The pixel under the pointer, whether pressed or not, or (-1, -1) once it has left the
+    // picture: the readout says the period of its column.
+    void PointAt(int column, int row);
+    // The readout of the page's bar: the window title's part after its prefix, with the period
+    // of the column under the pointer once the picture is finished.
     std::string Readout() const;
     // The page's title: where the user is, without the render's state.
     std::string Title() const;
@@ -93,6 +97,8 @@ private:
     const int workers_;
     // What the finished picture's counts say of it.
     EPictureNote pictureNote_ = EPictureNote::None;
+    int pointerColumn_ = -1;
+    int pointerRow_ = -1;
     bool finishedShown_ = false;
     bool hasPreview_ = false;
     bool saving_ = false;

@@ -85,6 +85,11 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_move(int column, int row)
     gSession->Navigator().Move(column, row);
 }
 
+EMSCRIPTEN_KEEPALIVE void vantrel_page_point(int column, int row)
+{
+    gSession->PointAt(column, row);
+}
+
 EMSCRIPTEN_KEEPALIVE void vantrel_page_release(int column, int row)
 {
     gSession->Navigator().Release(column, row);

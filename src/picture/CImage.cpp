@@ -1,16 +1,18 @@
 #include "picture/CImage.h"
 
 #include "picture/CPalette.h"
+#include "picture/PeriodColours.h"
 #include "picture/ToneMap.h"
 
 #include <algorithm>
 
-CImage CImage::OfCounts(const CView& view, const std::vector<std::uint32_t>& counts)
+CImage CImage::OfCounts(const CView& view, const std::vector<std::uint32_t>& counts,
+                        const std::vector<long>& periods)
 {
     CImage image;
     image.width_ = view.width;
     image.height_ = view.height;
-    image.channels_ = view.style == EStyle::Density ? 3 : 1;
+    image.channels_ = view.style == EStyle::Points ? 1 : 3;
     const auto width = static_cast<std::size_t>(view.width);
     const auto height = static_cast<std::size_t>(view.height);
     image.bytes_.resize(width * height * static_cast<std::size_t>(image.channels_));
@@ -18,6 +20,20 @@ CImage CImage::OfCounts(const CView& view, const std::vector<std::uint32_t>& cou
         for (std::size_t column = 0; column < width; ++column) {
             for (std::size_t row = 0; row < height; ++row) {
                 image.bytes_[row * width + column] = counts[column * height + row] != 0 ? 255 : 0;
+            }
+        }
+        return image;
+    }
+    if (view.style == EStyle::Period) {
+        for (std::size_t column = 0; column < width; ++column) {
+            const CRgb colour = PeriodColour(column < periods.size() ? periods[column] : 0);
+            for (std::size_t row = 0; row < height; ++row) {
+                if (counts[column * height + row] != 0) {
+                    std::uint8_t* pixel = &image.bytes_[(row * width + column) * 3];
+                    pixel[0] = colour.red;
+                    pixel[1] = colour.green;
+                    pixel[2] = colour.blue;
+                }
             }
         }
         return image;

@@ -6,13 +6,16 @@
 #include <vector>
 
 // A view's picture as 8-bit pixels, row by row from the top: one grey byte a pixel in the points
-// style, red, green and blue in the density style.
+// style, red, green and blue in the density and period styles.
 class CImage {
 public:
-    // The picture of a view from its hit counts, laid out as CRenderer::Counts: in the points
-    // style a pixel with a hit is white and the others black; in the density style each count is
-    // tone-mapped against the largest count of the picture through the view's palette.
-    static CImage OfCounts(const CView& view, const std::vector<std::uint32_t>& counts);
+    // The picture of a view from its hit counts, laid out as CRenderer::Counts, and its columns'
+    // periods, as CRenderer::Periods, which only the period style needs: in the points style a
+    // pixel with a hit is white and the others black; in the density style each count is
+    // tone-mapped against the largest count of the picture through the view's palette; in the
+    // period style a pixel with a hit has its column's PeriodColour and the others are black.
+    static CImage OfCounts(const CView& view, const std::vector<std::uint32_t>& counts,
+                           const std::vector<long>& periods = {});
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -2,6 +2,7 @@
 
 #include "picture/CImage.h"
 #include "picture/CPalette.h"
+#include "picture/PeriodColours.h"
 #include "picture/ToneMap.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ void CPicturePixels::Start(const CView& view)
 }
 
 void CPicturePixels::TakeColumns(const CView& view, const std::vector<int>& columns,
-                                 const std::vector<std::uint32_t>& counts)
+                                 const std::vector<std::uint32_t>& counts,
+                                 const std::vector<long>& periods)
 {
     const auto width = static_cast<std::size_t>(view.width);
     const auto height = static_cast<std::size_t>(view.height);
@@ -41,6 +43,8 @@ void CPicturePixels::TakeColumns(const CView& view, const std::vector<int>& colu
         }
     }
     for (const int column : columns) {
+        const auto index = static_cast<std::size_t>(column);
+        const CRgb periodColour = PeriodColour(index < periods.size() ? periods[index] : 0);
         for (std::size_t row = 0; row < height; ++row) {
             const std::uint32_t count = counts[static_cast<std::size_t>(column) * height + row];
             std::uint8_t* const pixel =
@@ -48,6 +52,9 @@ void CPicturePixels::TakeColumns(const CView& view, const std::vector<int>& colu
             if (view.style == EStyle::Points) {
                 const std::uint8_t level = count != 0 ? 255 : 0;
                 Put(pixel, level, level, level);
+            } else if (view.style == EStyle::Period) {
+                const CRgb colour = count != 0 ? periodColour : CRgb{0, 0, 0};
+                Put(pixel, colour.red, colour.green, colour.blue);
             } else if (palette != nullptr) {
                 const CRgb colour = palette->Colour(ToneLevel(count, largestCount_));
                 Put(pixel, colour.red, colour.green, colour.blue);
@@ -58,9 +65,10 @@ void CPicturePixels::TakeColumns(const CView& view, const std::vector<int>& colu
     }
 }
 
-void CPicturePixels::Finish(const CView& view, const std::vector<std::uint32_t>& counts)
+void CPicturePixels::Finish(const CView& view, const std::vector<std::uint32_t>& counts,
+                            const std::vector<long>& periods)
 {
-    const CImage image = CImage::OfCounts(view, counts);
+    const CImage image = CImage::OfCounts(view, counts, periods);
     const std::vector<std::uint8_t>& bytes = image.Bytes();
     const auto channels = static_cast<std::size_t>(image.Channels());
     const std::size_t pixels = bytes.size() / channels;

@@ -17,10 +17,12 @@ public:
     void Start(const CView& view);
     // Finished columns of the view's hit counts, laid out as CRenderer::Counts: until the
     // picture is finished, the density style's tone map is against the largest count so far.
+    // periods holds every column's period, as CRenderer::Periods, for the period style.
     void TakeColumns(const CView& view, const std::vector<int>& columns,
-                     const std::vector<std::uint32_t>& counts);
+                     const std::vector<std::uint32_t>& counts, const std::vector<long>& periods);
     // The finished picture, from the same code as --render, so that the two are equal.
-    void Finish(const CView& view, const std::vector<std::uint32_t>& counts);
+    void Finish(const CView& view, const std::vector<std::uint32_t>& counts,
+                const std::vector<long>& periods);
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 

@@ -38,6 +38,19 @@ bool operator!=(const CView& a, const CView& b)
     return !(a == b);
 }
 
+const char* StyleName(EStyle style)
+{
+    switch (style) {
+    case EStyle::Density:
+        return "density";
+    case EStyle::Period:
+        return "period";
+    case EStyle::Points:
+        break;
+    }
+    return "points";
+}
+
 int DefaultStates(EStyle style)
 {
     return style == EStyle::Density ? kDefaultDensityStates : kDefaultPointsStates;

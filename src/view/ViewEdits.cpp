@@ -222,7 +222,9 @@ CView Home(const CView& view)
 CView OtherStyle(const CView& view)
 {
     CView next = view;
-    next.style = view.style == EStyle::Points ? EStyle::Density : EStyle::Points;
+    next.style = view.style == EStyle::Points    ? EStyle::Density
+                 : view.style == EStyle::Density ? EStyle::Period
+                                                 : EStyle::Points;
     if (view.states == DefaultStates(view.style)) {
         next.states = DefaultStates(next.style);
     }

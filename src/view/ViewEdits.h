@@ -51,8 +51,8 @@ CViewEdit Resized(const CView& view, int width, int height);
 // The whole diagram again, r from 2.3 to 4 and x from 0 to 1, with the view's style and counts.
 CView Home(const CView& view);
 
-// Points to density and back; the plotted states follow the style's default when they were at
-// the other style's.
+// Points to density to period and back to points; the plotted states follow the style's default
+// when they were at the style's before.
 CView OtherStyle(const CView& view);
 // The next of CPalette's names after the view's, round to the first.
 CView NextPalette(const CView& view);

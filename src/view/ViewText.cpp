@@ -181,8 +181,10 @@ bool ViewFromFields(const CViewFields& fields, int width, int height, CView& vie
             read.style = EStyle::Points;
         } else if (*style == "density") {
             read.style = EStyle::Density;
+        } else if (*style == "period") {
+            read.style = EStyle::Period;
         } else {
-            error = "style: " + QuotedText(*style) + " is neither points nor density";
+            error = "style: " + QuotedText(*style) + " is not points, density or period";
             return false;
         }
     }
@@ -227,7 +229,7 @@ std::string ViewText(const CView& view)
     };
     return "r=" + decimal(view.r.low) + ":" + decimal(view.r.high) + "&x=" + decimal(view.x.low) +
            ":" + decimal(view.x.high) +
-           "&style=" + (view.style == EStyle::Density ? "density" : "points") +
+           "&style=" + StyleName(view.style) +
            "&n=" + std::to_string(view.steps) + "&m=" + std::to_string(view.states) +
            "&s=" + std::to_string(view.samples) + "&palette=" + view.palette;
 }

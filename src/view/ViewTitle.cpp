@@ -22,7 +22,7 @@ long FractionDigits(const std::string& text)
 std::string End(const Extended& value, long fraction)
 {
     const CExtendedParts parts = PartsOf(value);
-    const std::string shortest = WriteExtendedDecimal(parts);
+    std::string shortest = WriteExtendedDecimal(parts);
     if (FractionDigits(shortest) <= fraction) {
         return shortest;
     }
@@ -58,6 +58,11 @@ std::pair<std::string, std::string> RangeEnds(const CRange& range)
     return {End(range.low, fraction), End(range.high, fraction)};
 }
 
+std::string PeriodReadout(long period)
+{
+    return period > 0 ? "period " + std::to_string(period) : "no cycle";
+}
+
 std::string LimitWords(const CViewLimit& limit)
 {
     if (!limit.Reached()) {
@@ -81,7 +86,7 @@ std::string NoteWords(EPictureNote note)
 }
 
 std::string WindowTitle(const CView& view, const std::string& rendering, const CViewLimit& atLimit,
-                        const std::string& message, EPictureNote note)
+                        const std::string& message, EPictureNote note, const std::string& column)
 {
     const auto [r0, r1] = RangeEnds(view.r);
     const auto [x0, x1] = RangeEnds(view.x);
@@ -91,12 +96,15 @@ std::string WindowTitle(const CView& view, const std::string& rendering, const C
     std::string title = std::string(kTitlePrefix) + " — r " + r0 + " … " + r1 + " · x " + x0 +
                         " … " + x1 + " · ×" + Factor(zoom.parameter) +
                         (alike ? "" : " r ×" + Factor(zoom.state) + " x") + " · ";
-    if (view.style == EStyle::Points) {
-        title += "points";
-    } else {
+    if (view.style == EStyle::Density) {
         title += "density " + view.palette + " S " + std::to_string(view.samples);
+    } else {
+        title += StyleName(view.style);
     }
     title += " · N " + std::to_string(view.steps) + " · M " + std::to_string(view.states);
+    if (!column.empty()) {
+        title += " · " + column;
+    }
     if (!rendering.empty()) {
         title += " · " + rendering;
     }
@@ -141,6 +149,6 @@ std::string PictureName(const CView& view, int copy)
     const auto [r0, r1] = RangeEnds(view.r);
     const auto [x0, x1] = RangeEnds(view.x);
     std::string name = "vantrel-explore-r" + r0 + "-" + r1 + "-x" + x0 + "-" + x1 + "-" +
-                       (view.style == EStyle::Points ? "points" : "density");
+                       StyleName(view.style);
     return name + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
 }

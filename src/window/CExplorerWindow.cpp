@@ -140,7 +140,7 @@ void CExplorerWindow::Run()
         TakeColumns();
         if (saving_ && saver_->IsFinished()) {
             saving_ = false;
-            Save(saver_->View(), saver_->Counts());
+            Save(saver_->View(), saver_->Counts(), saver_->Periods());
         }
         // A frame with nothing new to show is not presented: with vsync its present would hold
         // the loop until the next refresh, and the input behind it with it. An idle wake is such a
@@ -191,6 +191,8 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            pointerInside_ = false;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             // SDL2 has already taken in any later resize, whose size its window and renderer
             // say now; the size of this one is the event's own, in points, with as many pixels
@@ -239,6 +241,7 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         ToPixels(event.motion.x, event.motion.y, pointerX_, pointerY_);
+        pointerInside_ = true;
         navigator_.Move(pointerX_, pointerY_);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -406,7 +409,7 @@ void CExplorerWindow::TakeColumns()
         if (exactShown_) {
             return;
         }
-        picture_.Finish(view, renderer_.Counts());
+        picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
         note_ = PictureNoteOf(view, renderer_.Counts());
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
@@ -418,14 +421,14 @@ void CExplorerWindow::TakeColumns()
         redraw_ = true;
         if (pendingSave_ == view) {
             pendingSave_.reset();
-            Save(view, renderer_.Counts());
+            Save(view, renderer_.Counts(), renderer_.Periods());
         }
         return;
     }
     if (columns.empty() && !exactStale_) {
         return;
     }
-    picture_.TakeColumns(view, columns, renderer_.Counts());
+    picture_.TakeColumns(view, columns, renderer_.Counts(), renderer_.Periods());
     sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
     exactStale_ = false;
     redraw_ = true;
@@ -486,8 +489,16 @@ void CExplorerWindow::UpdateTitle()
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
+    // The period of the column under the pointer, once the picture it looks at is finished.
+    std::string column;
+    if (rendering.empty() && pointerInside_ && pointerX_ >= 0 &&
+        pointerX_ < navigator_.View().width && pointerY_ >= 0 &&
+        pointerY_ < navigator_.View().height) {
+        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerX_)];
+        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    }
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
-                                          navigator_.Message(), note_);
+                                          navigator_.Message(), note_, column);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());
@@ -533,7 +544,7 @@ void CExplorerWindow::RequestSave()
     const CView& view = navigator_.View();
     if (exactShown_ && view == renderer_.View()) {
         pendingSave_.reset();
-        Save(view, renderer_.Counts());
+        Save(view, renderer_.Counts(), renderer_.Periods());
         return;
     }
     pendingSave_ = view;
@@ -550,7 +561,7 @@ void CExplorerWindow::KeepPendingSave()
     // on whatever the user does next.
     // FIXME: S on a second view while the first is still rendered apart gives up the first.
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
-        Save(renderer_.View(), renderer_.Counts());
+        Save(renderer_.View(), renderer_.Counts(), renderer_.Periods());
     } else {
         if (!saver_) {
             saver_ = std::make_unique<CRenderer>(threads_);
@@ -561,7 +572,8 @@ void CExplorerWindow::KeepPendingSave()
     pendingSave_.reset();
 }
 
-void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts)
+void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts,
+                           const std::vector<long>& periods)
 {
     // The name is taken by creating the file, so no picture is ever written over another.
     for (int copy = 1; copy < 1000; ++copy) {
@@ -575,7 +587,7 @@ void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& 
             Say("not saved: " + error, kLongMessage);
             return;
         }
-        if (!WritePngFile(path, CImage::OfCounts(view, counts), ViewText(view), error)) {
+        if (!WritePngFile(path, CImage::OfCounts(view, counts, periods), ViewText(view), error)) {
             static_cast<void>(std::remove(path.c_str()));
             Say("not saved: " + error, kLongMessage);
         } else {

@@ -107,6 +107,8 @@ private:
     int pointsHigh_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    // Whether the pointer is over the picture, where the title says its column's period.
+    bool pointerInside_ = false;
     int keyTableHeight_ = 0;
     // The modifiers as the last key event left them: SDL2's own state is already that of the
     // newest event pumped, which may come after the wheel or the button being handled.
@@ -154,7 +156,8 @@ private:
     void RequestSave();
     // Hands a pending save on to saver_ when the renderer is about to leave its view.
     void KeepPendingSave();
-    void Save(const CView& view, const std::vector<std::uint32_t>& counts);
+    void Save(const CView& view, const std::vector<std::uint32_t>& counts,
+              const std::vector<long>& periods);
     void CopyView();
     void PasteView();
     // How long the loop may sleep on the event queue while nothing happens.

@@ -142,7 +142,7 @@ int Run(int argc, char** argv)
                  "A view is a text of &-separated fields, for example\n"
                  "  r=3.5699456:3.5699457&x=0.3:0.6&style=density&n=10000&m=1000\n"
                  "with the fields r=R0:R1 (0 < R0 < R1 <= 4), x=X0:X1 (0 <= X0 < X1 <= 1),\n"
-                 "style=points|density, n=STEPS, m=STATES, s=SAMPLES and palette=NAME; a\n"
+                 "style=points|density|period, n=STEPS, m=STATES, s=SAMPLES and palette=NAME; a\n"
                  "missing field takes its default. The options below set one field each, over\n"
                  "the --view text.",
                  kProgram};
@@ -161,8 +161,10 @@ int Run(int argc, char** argv)
     std::vector<CFieldOption> fieldOptions = {
         {"--r", "r", "R0:R1", "The range of the parameter r (default 2.3:4)", {}},
         {"--x", "x", "X0:X1", "The range of the state x (default 0:1)", {}},
-        {"--style", "style", "points|density",
-         "White points, or hit counts tone-mapped (default points)", {}},
+        {"--style", "style", "points|density|period",
+         "White points, hit counts tone-mapped, or points coloured by their column's period "
+         "(default points)",
+         {}},
         {"--steps", "n", "N", "Steps from x = 0.5 before the first plotted state (default 10000)",
          {}},
         {"--states", "m", "M", "Plotted states per sample (default 150, 1000 for density)", {}},
@@ -241,7 +243,7 @@ int Run(int argc, char** argv)
         const CSignalCleanup cleanup(target.TemporaryPath());
         CRenderer renderer(threads);
         Render(renderer, view);
-        const CImage image = CImage::OfCounts(view, renderer.Counts());
+        const CImage image = CImage::OfCounts(view, renderer.Counts(), renderer.Periods());
         if (!target.Write(image, ViewText(view), error)) {
             return Fail(error);
         }

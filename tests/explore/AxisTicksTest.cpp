@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -26,7 +27,7 @@ constexpr mpfr_prec_t kExactBits = 2000;
 
 class CMpfrNumber {
 public:
-    CMpfrNumber() { mpfr_init2(value_, kExactBits); }
+    CMpfrNumber() : value_{} { mpfr_init2(value_, kExactBits); }
     ~CMpfrNumber() { mpfr_clear(value_); }
     CMpfrNumber(const CMpfrNumber&) = delete;
     CMpfrNumber& operator=(const CMpfrNumber&) = delete;
@@ -141,7 +142,7 @@ void CheckSpacing(const CAxisTicks& axis, const std::vector<std::string>& values
     mpfr_ui_pow(*difference, 10, *difference, MPFR_RNDN);
     mpfr_div(*difference, *step, *difference, MPFR_RNDN);
     const double multiple = mpfr_get_d(*difference, MPFR_RNDN);
-    const double rounded = static_cast<double>(static_cast<long>(multiple + 0.5));
+    const double rounded = static_cast<double>(std::lround(multiple));
     EXPECT_LT(multiple - rounded < 0 ? rounded - multiple : multiple - rounded, 1e-100);
     const long whole = static_cast<long>(rounded);
     EXPECT_TRUE(whole == 1 || whole == 2 || whole == 5) << "step " << multiple;

@@ -105,24 +105,21 @@ std::vector<std::uint32_t> CountsOfTheOperators(const std::vector<CSoftExtended>
 template <typename Number, int kChains, typename RowOf = CTruncatedRow>
 std::vector<std::uint32_t> CountsOfTheKernel(const std::vector<Number>& r,
                                              const CRowMap<Number>& rows, int height, int steps,
-                                             int states)
+                                             int states, ERepeats repeats = ERepeats::Skip)
 {
     std::vector<std::uint32_t> counts(r.size() * static_cast<std::size_t>(height));
-    for (std::size_t group = 0; group < r.size(); group += kChains) {
-        Number chainR[kChains];
-        std::uint32_t* chainCounts[kChains];
-        std::vector<std::uint32_t> spare(static_cast<std::size_t>(height));
-        for (int k = 0; k < kChains; ++k) {
-            const std::size_t column = group + k < r.size() ? group + k : r.size() - 1;
-            chainR[k] = r[column];
-            chainCounts[k] = group + k < r.size()
-                                 ? counts.data() + column * static_cast<std::size_t>(height)
-                                 : spare.data();
-        }
-        const bool complete = CountChains<Number, kChains>(
-            chainR, rows, steps, states, chainCounts, [] { return true; }, RowOf());
-        EXPECT_TRUE(complete);
-    }
+    std::vector<COrbitCycle> cycles(r.size());
+    CSampleBatch<Number> batch;
+    batch.parameters = r.data();
+    batch.count = static_cast<long>(r.size());
+    batch.counts = counts.data();
+    batch.height = height;
+    batch.cycles = cycles.data();
+    batch.rows = &rows;
+    batch.steps = steps;
+    batch.states = states;
+    CSampleChains<Number, kChains, RowOf> chains(batch, repeats);
+    EXPECT_TRUE(chains.Run([] { return true; }));
     return counts;
 }
 
@@ -151,6 +148,9 @@ TEST(ColumnKernelTest, SoftCountsAreTheOperatorsCounts)
     const std::vector<std::uint32_t> expected =
         CountsOfTheOperators(r, rows, kHeight, kSteps, kStates);
     EXPECT_EQ((CountsOfTheKernel<CSoftExtended, 4>(r, rows, kHeight, kSteps, kStates)), expected);
+    EXPECT_EQ((CountsOfTheKernel<CSoftExtended, 2>(r, rows, kHeight, kSteps, kStates,
+                                                   ERepeats::Compute)),
+              expected);
 #if VANTREL_LONG_DOUBLE_IS_X87
     std::vector<long double> x87R(kColumns);
     for (int column = 0; column < kColumns; ++column) {

@@ -87,7 +87,7 @@ std::string MpfrSixDigits(const CSignedExtended& value)
     }
     char* text = nullptr;
     mpfr_asprintf(&text, "%.6RNg", number);
-    const std::string digits = text;
+    std::string digits = text;
     mpfr_free_str(text);
     mpfr_clear(number);
     return digits;

@@ -38,6 +38,7 @@ struct CEditCase {
     EHistory history;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp)
 const CEditCase kEditCases[] = {
     // An arrow moves the picture by an eighth of its 9 pixels, one pixel: left shows lower r.
     {"left", "r=3:4&x=0.25:0.5", [](CNavigator& n) { n.Command("left"); },
@@ -94,8 +95,10 @@ const CEditCase kEditCases[] = {
      "r=3:4&style=density&m=1000", EHistory::Push},
     {"style, M set", "r=3:4&m=500", [](CNavigator& n) { n.Command("style"); },
      "r=3:4&style=density&m=500", EHistory::Push},
-    {"style back, M set", "r=3:4&style=density&m=150", [](CNavigator& n) { n.Command("style"); },
-     "r=3:4&m=150", EHistory::Push},
+    {"style on to period, M set", "r=3:4&style=density&m=150",
+     [](CNavigator& n) { n.Command("style"); }, "r=3:4&style=period&m=150", EHistory::Push},
+    {"style back from period", "r=3:4&style=period&m=400", [](CNavigator& n) { n.Command("style"); },
+     "r=3:4&m=400", EHistory::Push},
     {"home", "r=3:4&x=0.25:0.5&n=500", [](CNavigator& n) { n.Command("home"); },
      "r=2.3:4&x=0:1&n=500", EHistory::Push},
     {"more steps", "r=3:4&n=500", [](CNavigator& n) { n.Command("more-steps"); }, "r=3:4&n=1000",

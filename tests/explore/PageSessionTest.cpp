@@ -1,6 +1,8 @@
 // The explorer page's session on the host: each gesture is one step of the browser's history and
 // ends in the view the desktop's edits give for it, bad input leaves the view and says why, and
 // the picture the page puts on its canvas is --render's once finished.
+#include "MpfrView.h"
+#include "engine/OrbitCycle.h"
 #include "page/CPageSession.h"
 #include "picture/CImage.h"
 #include "view/ViewEdits.h"
@@ -10,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ std::vector<std::uint8_t> RenderedPixels(const CView& view)
     CRenderer renderer(0);
     renderer.Start(view);
     renderer.Wait();
-    const CImage image = CImage::OfCounts(renderer.View(), renderer.Counts());
+    const CImage image =
+        CImage::OfCounts(renderer.View(), renderer.Counts(), renderer.Periods());
     std::vector<std::uint8_t> expected;
     for (std::size_t i = 0; i < image.Bytes().size(); i += image.Channels()) {
         for (int k = 0; k < 3; ++k) {
@@ -161,19 +164,24 @@ TEST(PageSession, ALongRenderShowsItsProgress)
     session.Frame(0);
     EXPECT_EQ(session.Readout().find("rendering…"), session.Readout().size() - std::string("rendering…").size())
         << session.Readout();
+    // The estimate comes once a second has passed and a sample is done, which on a busy machine
+    // takes longer than the second; the render itself takes hours.
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+    std::string readout;
+    while (readout.find(" · rendering ") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
         session.Compute(50);
+        session.Frame(0);
+        readout = session.Readout();
     }
-    session.Frame(0);
     EXPECT_FALSE(session.IsFinished());
-    const std::string readout = session.Readout();
     const std::size_t at = readout.find(" · rendering ");
     ASSERT_NE(at, std::string::npos) << readout;
-    int percent = -1;
-    char unit[8] = {};
-    EXPECT_EQ(std::sscanf(readout.c_str() + at, " · rendering %d %% · about %*d %7s", &percent, unit), 2)
-        << readout;
+    const std::string after = readout.substr(at + std::string(" · rendering ").size());
+    char* end = nullptr;
+    const long percent = std::strtol(after.c_str(), &end, 10);
+    EXPECT_NE(end, after.c_str()) << readout;
+    EXPECT_EQ(std::string(end).rfind(" % · about ", 0), 0u) << readout;
     EXPECT_GE(percent, 0);
     EXPECT_LT(percent, 100);
     EXPECT_NE(readout.find(" left"), std::string::npos) << readout;
@@ -181,7 +189,8 @@ TEST(PageSession, ALongRenderShowsItsProgress)
 
 TEST(PageSession, FinishedPictureIsTheRendersAndMissingColumnsAreTransparent)
 {
-    for (const char* text : {"", "r=3.5:3.6&x=0.3:0.6&style=density&s=2&m=300"}) {
+    for (const char* text :
+         {"", "r=3.5:3.6&x=0.3:0.6&style=density&s=2&m=300", "r=2.9:4&style=period&n=3000"}) {
         CPageSession session(97, 61, 0);
         ASSERT_TRUE(session.Navigator().OpenText(text));
         // A budget of nothing computes at most one item: most columns are still missing.
@@ -222,6 +231,46 @@ TEST(PageSession, TheReadoutSaysWhyAFinishedPictureIsBlackAndWhichLimitIsReached
     ASSERT_TRUE(session.Navigator().OpenText("x=0.5:0.5000000000000000005"));
     EXPECT_NE(session.Readout().find(" · at the limit of the 80-bit format in x"), std::string::npos)
         << session.Readout();
+}
+
+// Once the picture is finished the readout says the period of the column under the pointer, as
+// MPFR's orbit of the column's parameter has it, and nothing once the pointer has left.
+// Whether a readout tells a column's period: "period" followed by a number, or "no cycle"; the
+// style's own name is "period" too.
+bool SaysAPeriod(const std::string& readout)
+{
+    const std::size_t at = readout.find(" · period ");
+    const std::size_t digit = at + std::string(" · period ").size();
+    return readout.find(" · no cycle") != std::string::npos ||
+           (at != std::string::npos && digit < readout.size() && readout[digit] >= '0' &&
+            readout[digit] <= '9');
+}
+
+TEST(PageSession, TheReadoutSaysThePeriodOfTheColumnUnderThePointer)
+{
+    const MpfrViewInputs inputs{"2.9", "4", "0", "1", 97, 61, 3000, 150, 1};
+    CPageSession session(inputs.width, inputs.height, 0);
+    ASSERT_TRUE(session.Navigator().OpenText("r=2.9:4&style=period&n=3000"));
+    session.PointAt(10, 30);
+    EXPECT_FALSE(SaysAPeriod(session.Readout())) << session.Readout();
+    while (!session.IsFinished()) {
+        session.Frame(50);
+    }
+    const CMpfrView reference(inputs);
+    const long steps = inputs.steps + inputs.states - 1;
+    for (const int column : {0, 10, 40, 60, 80, 96}) {
+        const MpfrCycle cycle =
+            MpfrOrbitCycle(reference.SampleParameter(column), steps, kPeriodToleranceExponent);
+        const bool found = cycle.length > 0 && BrentFoundAt(cycle, kCycleCheckSpacing) <= steps;
+        const std::string said =
+            " · " + (found ? "period " + std::to_string(cycle.period) : std::string("no cycle"));
+        session.PointAt(column, 30);
+        const std::string readout = session.Readout();
+        ASSERT_GE(readout.size(), said.size());
+        EXPECT_EQ(readout.substr(readout.size() - said.size()), said) << "column " << column;
+    }
+    session.PointAt(-1, -1);
+    EXPECT_FALSE(SaysAPeriod(session.Readout())) << session.Readout();
 }
 
 // Between frames a page without threads computes the render a frame started and nothing else: a

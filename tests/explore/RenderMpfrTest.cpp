@@ -94,6 +94,11 @@ TEST(RenderMpfrTest, EveryPixelOfTheseViewsHasMpfrsCount)
         {"one row", {"3.4", "4", "0.2", "0.9", 9, 1, 500, 40, 1}, ""},
         {"density with three samples a column",
          {"3.4", "4", "0", "1", 160, 90, 2000, 400, 3}, "&style=density&palette=viridis"},
+        // Views where most orbits reach an exact cycle within their steps, and the engine takes
+        // their plotted states from it: the period-3 window, and the density style's home view.
+        {"the period-3 window", {"3.8415", "3.857", "0", "1", 320, 180, 10000, 150, 1}, ""},
+        {"the density home view", {"2.9", "4", "0", "1", 128, 72, 10000, 1000, 4},
+         "&style=density"},
         // Orbits of r < 1 decay through the format's subnormal values to zero.
         {"orbits that die out", {"0.0001", "0.9", "0", "1", 16, 9, 20000, 30, 1}, ""},
     };

@@ -66,7 +66,10 @@ TEST(RendererTest, AnyNumberOfWorkersGivesTheSameCounts)
 
 TEST(RendererTest, EachColumnIsHandedOverOnceAndOnlyWhenFinished)
 {
-    const CView view = ViewOf("r=3:4&n=3000", 203, 40);
+    // Chaotic orbits, which do not repeat: every item costs about the same, so that the workers
+    // finish them in the order they took them. Where orbits repeat, an item of them is done in a
+    // fraction of the time of one without.
+    const CView view = ViewOf("r=3.9:4&n=3000", 812, 40);
     for (const int workers : {0, 3}) {
         CRenderer renderer(workers);
         renderer.Start(view);
@@ -137,7 +140,9 @@ TEST(RendererTest, ABurstOfViewChangesEndsWithTheLastViewsExactPicture)
 
 TEST(RendererTest, CancelStopsAtOnceAndStartingAgainGivesTheWholePicture)
 {
-    const CView view = ViewOf("r=3.5:4&n=100000000&m=1", 64, 20);
+    // Chaotic orbits that do not repeat within their hundred million steps: a column of periodic
+    // ones takes its rest from its cycle and is done in microseconds, before the cancel.
+    const CView view = ViewOf("r=3.99:4&n=100000000&m=1", 64, 20);
     CRenderer renderer(2);
     renderer.Start(view);
     renderer.Cancel();
@@ -177,6 +182,32 @@ TEST(RendererTest, WaitUntilGivesUpAtTheDeadlineAndSaysWhetherThePictureIsFinish
         EXPECT_FALSE(renderer.WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(60)))
             << workers << " workers: a cancelled render was said to be finished";
     }
+}
+
+// A page without threads computes in slices between its frames: each slice ends at its deadline
+// even inside one orbit of a hundred million steps, a new view is taken up at once, and the next
+// slice goes on where the last one stopped, so that slices far shorter than one column still
+// finish the picture.
+TEST(RendererTest, ASliceOfWorkEndsAtItsDeadlineInsideAnOrbitAndTheNextGoesOn)
+{
+    const CView heavy = ViewOf("r=3.9:4&style=density&n=100000000&m=10000000&s=64", 16, 9);
+    const CView chaotic = ViewOf("r=3.9:4&n=300000&m=100", 12, 9);
+    CRenderer renderer(0);
+    renderer.Start(heavy);
+    const auto before = std::chrono::steady_clock::now();
+    renderer.Run(before + std::chrono::milliseconds(1));
+    // Minutes of work an item; the slice is over long before.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_FALSE(renderer.IsFinished());
+    renderer.Start(chaotic);
+    int slices = 0;
+    while (!renderer.IsFinished() && slices < 200000) {
+        renderer.Run(std::chrono::steady_clock::now() + std::chrono::microseconds(50));
+        ++slices;
+    }
+    ASSERT_TRUE(renderer.IsFinished()) << slices << " slices";
+    EXPECT_GT(slices, 20) << "the columns were not cut into slices";
+    EXPECT_EQ(renderer.Counts(), CountsOf(chaotic, 2));
 }
 
 TEST(RendererTest, SaysWhenTheLastColumnFinishedAndNothingForACancelledRender)

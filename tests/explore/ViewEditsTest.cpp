@@ -293,7 +293,9 @@ TEST(ViewEdits, KeysChangeStyleCountsAndPaletteWithinTheirBounds)
     const CView home = ViewOf("");
     const CView density = OtherStyle(home);
     EXPECT_EQ(ViewText(density), "r=2.3:4&x=0:1&style=density&n=10000&m=1000&s=4&palette=magma");
-    EXPECT_EQ(OtherStyle(density), home);
+    const CView period = OtherStyle(density);
+    EXPECT_EQ(ViewText(period), "r=2.3:4&x=0:1&style=period&n=10000&m=150&s=4&palette=magma");
+    EXPECT_EQ(OtherStyle(period), home);
     EXPECT_EQ(NextPalette(density).palette, "inferno");
     EXPECT_EQ(NextPalette(NextPalette(density)).palette, "grey");
     EXPECT_EQ(StepsScaled(home, true).steps, 20000);

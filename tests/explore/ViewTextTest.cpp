@@ -151,6 +151,7 @@ TEST(ViewTextTest, ViewsRoundTripThroughTheirText)
         "x=0:1e-4900",
         "x=0.99999999999999999995:1&n=100000000&m=10000000&s=1&palette=inferno",
         "palette=viridis&style=density&r=1e-300:1e-299",
+        "r=3.8415:3.857&style=period&n=20000",
     };
     for (const std::string& text : texts) {
         CView view;
@@ -168,6 +169,8 @@ TEST(ViewTextTest, ViewsRoundTripThroughTheirText)
     ASSERT_TRUE(ParseViewText("style=density", 7, 5, view, error)) << error;
     EXPECT_EQ(ViewText(view), "r=2.3:4&x=0:1&style=density&n=10000&m=1000&s=4&palette=magma");
     EXPECT_EQ(view.width, 7);
+    ASSERT_TRUE(ParseViewText("style=period", 7, 5, view, error)) << error;
+    EXPECT_EQ(ViewText(view), "r=2.3:4&x=0:1&style=period&n=10000&m=150&s=4&palette=magma");
     EXPECT_EQ(view.height, 5);
     ASSERT_TRUE(ParseViewText("", 1280, 720, view, error)) << error;
     EXPECT_TRUE(view == HomeView(1280, 720));
@@ -196,7 +199,7 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         {"x=0.5:0.5", "x: the low end 0.5 is not below the high end 0.5"},
         {"x= 0:1", "x: \" 0\" is not a decimal number"},
         {"x=1e-4920:2e-4920", "x: the range 1e-4920:2e-4920 is narrower than 1e-4900"},
-        {"style=lines", "style: \"lines\" is neither points nor density"},
+        {"style=lines", "style: \"lines\" is not points, density or period"},
         {"n=0", "n: 0 is outside 1 to 100000000"},
         {"n=100000001", "n: 100000001 is outside 1 to 100000000"},
         {"n=-5", "n: \"-5\" is not a whole number"},
@@ -211,7 +214,7 @@ TEST(ViewTextTest, BadTextsAreRefusedWithALineThatSaysWhy)
         // Input is shown with its control characters and stray bytes escaped, and cut.
         {"r=3\n:4", "r: \"3\\n\" is not a decimal number"},
         {"r=\x1b]0;owned\a3:4", "r: \"\\x1b]0;owned\\x073\" is not a decimal number"},
-        {"style=\xff\xfe\x7f\xc2\x9b\xe2\x82", "style: \"\\xff\\xfe\\x7f\\u009b\\xe2\\x82\" is neither points nor density"},
+        {"style=\xff\xfe\x7f\xc2\x9b\xe2\x82", "style: \"\\xff\\xfe\\x7f\\u009b\\xe2\\x82\" is not points, density or period"},
         {"palette=gr\xc3\xa9y", "palette: \"gr\xc3\xa9y\" is not one of grey, viridis, magma, inferno"},
         {"r=3:4" + longNumber, "r: \"4" + eighty7s.substr(1) + "…\" has more than 400 digits"},
         {std::string("r=3\0:4", 6), "\"r=3\\x00:4\" holds a NUL byte, which no view text has"},

@@ -59,7 +59,7 @@ part_input() {
         "--r 3:4.5 --render OUT|vantrel-explore: --r: 4.5 is outside (0, 4]"
         "--x 0.2:1.5 --render OUT|vantrel-explore: --x: 1.5 is outside [0, 1]"
         "--x 1e-4940:1 --render OUT|vantrel-explore: --x: \"1e-4940\" is nonzero and below the 80-bit format's smallest normal value, about 3.36e-4932"
-        "--style lines --render OUT|vantrel-explore: --style: \"lines\" is neither points nor density"
+        "--style lines --render OUT|vantrel-explore: --style: \"lines\" is not points, density or period"
         "--steps 0 --render OUT|vantrel-explore: --steps: 0 is outside 1 to 100000000"
         "--steps 1000000000 --render OUT|vantrel-explore: --steps: 1000000000 is outside 1 to 100000000"
         "--steps 12345678901 --render OUT|vantrel-explore: --steps: 12345678901 is outside 1 to 100000000"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -212,6 +213,109 @@ ExtendedBits MpfrReadDecimal(const std::string& text, mpfr_prec_t precision)
     const ExtendedBits bits = BitsOf(value);
     mpfr_clear(value);
     return bits;
+}
+
+namespace {
+
+struct BitsHash {
+    std::size_t operator()(const ExtendedBits& bits) const
+    {
+        return std::hash<std::uint64_t>()(bits.significand ^
+                                          (static_cast<std::uint64_t>(bits.exponent) << 48));
+    }
+};
+
+// The value significand * 2^exponent exactly, from two 32-bit halves, as an unsigned long has
+// only 32 bits on some platforms.
+void SetBits(mpfr_ptr value, const ExtendedBits& bits)
+{
+    mpfr_t low;
+    mpfr_init2(low, 64);
+    mpfr_set_ui_2exp(value, static_cast<unsigned long>(bits.significand >> 32), bits.exponent + 32,
+                     MPFR_RNDN);
+    mpfr_set_ui_2exp(low, static_cast<unsigned long>(bits.significand & 0xFFFFFFFFu),
+                     bits.exponent, MPFR_RNDN);
+    mpfr_add(value, value, low, MPFR_RNDN);
+    mpfr_clear(low);
+}
+
+}  // namespace
+
+long BrentFoundAt(const MpfrCycle& cycle, long spacing)
+{
+    long common = spacing;
+    for (long other = cycle.length; other != 0;) {
+        const long rest = common % other;
+        common = other;
+        other = rest;
+    }
+    const long looks = cycle.length / common;
+    long reach = 1;
+    while ((reach - 1) * spacing < cycle.start || reach < looks) {
+        reach *= 2;
+    }
+    return (reach - 1 + looks) * spacing + cycle.length;
+}
+
+MpfrCycle MpfrOrbitCycle(const ExtendedBits& r, long steps, long toleranceExponent)
+{
+    const CFormatScope format(64);
+    mpfr_t parameter, x, product, complement, difference;
+    mpfr_inits2(64, parameter, x, product, complement, difference, static_cast<mpfr_ptr>(nullptr));
+    SetBits(parameter, r);
+    mpfr_set_d(x, 0.5, MPFR_RNDN);
+    const auto step = [&] {
+        Round(product, mpfr_mul(product, x, parameter, MPFR_RNDN));
+        Round(complement, mpfr_ui_sub(complement, 1, x, MPFR_RNDN));
+        Round(x, mpfr_mul(x, product, complement, MPFR_RNDN));
+    };
+    MpfrCycle cycle;
+    std::unordered_map<ExtendedBits, long, BitsHash> seen;
+    seen.emplace(BitsOf(x), 0);
+    for (long i = 1; i <= steps; ++i) {
+        step();
+        const auto [where, inserted] = seen.emplace(BitsOf(x), i);
+        if (!inserted) {
+            cycle.start = where->second;
+            cycle.length = i - where->second;
+            break;
+        }
+    }
+    seen.clear();
+    if (cycle.length > 0) {
+        // The cycle's states, one after another from x, which lies on it.
+        std::vector<ExtendedBits> states;
+        for (long i = 0; i < cycle.length; ++i) {
+            states.push_back(BitsOf(x));
+            step();
+        }
+        std::vector<mpfr_t> values(static_cast<std::size_t>(cycle.length));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            mpfr_init2(values[i], 64);
+            SetBits(values[i], states[i]);
+        }
+        for (long p = 1; p <= cycle.length && cycle.period == 0; ++p) {
+            if (cycle.length % p != 0) {
+                continue;
+            }
+            bool within = true;
+            for (long i = 0; i < cycle.length && within; ++i) {
+                Round(difference, mpfr_sub(difference, values[static_cast<std::size_t>(i)],
+                                           values[static_cast<std::size_t>((i + p) % cycle.length)],
+                                           MPFR_RNDN));
+                mpfr_abs(difference, difference, MPFR_RNDN);
+                within = mpfr_cmp_ui_2exp(difference, 1, toleranceExponent) <= 0;
+            }
+            if (within) {
+                cycle.period = p;
+            }
+        }
+        for (mpfr_t& value : values) {
+            mpfr_clear(value);
+        }
+    }
+    mpfr_clears(parameter, x, product, complement, difference, static_cast<mpfr_ptr>(nullptr));
+    return cycle;
 }
 
 CMpfrView::CMpfrView(const MpfrViewInputs& inputs, mpfr_prec_t precision)

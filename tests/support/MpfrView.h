@@ -82,6 +82,27 @@ private:
                       std::string& fault) const;
 };
 
+// The exact cycle of the orbit x(0) = 1/2, x(i + 1) = (x(i) * r) * (1 - x(i)) in the x87
+// extended format, each operation rounded by MPFR at 64 bits: start is the first step whose state
+// recurs, length the steps until it does, both 0 when no state repeats within `steps` steps.
+// Every state is kept in a table, so that the cycle is found by another method than the
+// explorer's. period is the smallest divisor p of length such that every state of the cycle and
+// the one p steps after it differ by at most 2^toleranceExponent, the difference rounded at 64
+// bits; 0 without a cycle.
+struct MpfrCycle {
+    long start = 0;
+    long length = 0;
+    long period = 0;
+};
+MpfrCycle MpfrOrbitCycle(const ExtendedBits& r, long steps, long toleranceExponent);
+
+// The step on which a search finds this cycle if it is Brent's method over the states every
+// `spacing` steps, y(j) = x(j * spacing), keeping y(2^k - 1) and comparing it with y(2^k) to
+// y(2^(k + 1) - 1), then following the orbit once around from the first state that matches:
+// y repeats every length / gcd(length, spacing) looks once it is on the cycle, so the first match
+// is with the first kept state on the cycle whose round reaches that far.
+long BrentFoundAt(const MpfrCycle& cycle, long spacing);
+
 // The orbit of r from x = 0.5 as the view defines it, in the format of the given precision, 64 or
 // 53: the states after steps, steps + 1, ..., steps + states - 1 steps. Throws
 // std::invalid_argument for r outside (0, 4], a count below 1 or another precision.

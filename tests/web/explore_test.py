@@ -17,6 +17,7 @@ usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unitte
 import base64
 import re
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -38,6 +39,12 @@ CHANGE_TIMEOUT = 10
 HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
+# The heaviest view a link can hold: 64 orbits a column of 110 million steps each, chaotic, so
+# that none repeats; minutes of work a column on one thread.
+HEAVY = 'r=3.9:4&style=density&n=100000000&m=10000000&s=64'
+# How soon the page must answer while it renders, and show a light view it is sent to.
+ANSWER_SECONDS = 0.1
+SHOW_SECONDS = 1.0
 SIZES = [(640, 360), (333, 217)]
 # The panel at the right of the picture on a screen wider than tall: 15em of 14 px.
 PANEL = 210
@@ -376,6 +383,57 @@ class ExplorerTests:
         self.assertEqual(page.fragment(), '')
         self.assert_canvas_is(HOME, width, height)
 
+    def test_a_heavy_link_leaves_the_page_answering_and_the_next_link_shows_at_once(self):
+        self.page.open(HEAVY, 320, 180)
+        started = time.monotonic()
+        while True:
+            errors, explorer, output, _, _ = self.page.state()
+            if errors or output:
+                self.fail('the page failed: %r %r' % (errors, output))
+            if explorer and explorer['ready'] and 'n=100000000' in explorer['view']:
+                break
+            self.assertLess(time.monotonic(), started + CHANGE_TIMEOUT, 'the page never started')
+            time.sleep(0.05)
+        # The render goes on: each evaluation waits for the page's thread between its tasks.
+        answers = []
+        for _ in range(7):
+            time.sleep(0.2)
+            asked = time.monotonic()
+            finished = self.page.driver.execute_script('return window.vantrelExplorer.finished')
+            answers.append(time.monotonic() - asked)
+            self.assertFalse(finished)
+        answers.sort()
+        self.assertLess(answers[len(answers) // 2], ANSWER_SECONDS, answers)
+        light = 'r=3.5:3.9&n=1000&m=100'
+        asked = time.monotonic()
+        self.page.driver.execute_script('location.hash = arguments[0]', light)
+        explorer = self.page.wait_until_finished(self, unlike=explorer['view'])
+        shown = time.monotonic() - asked
+        self.assertEqual(fields_of(explorer['view'])['n'], '1000')
+        self.assertLess(shown, SHOW_SECONDS)
+        self.assert_canvas_is(light, 320, 180)
+
+    def test_the_readout_says_the_period_under_the_pointer_once_finished(self):
+        # At r = 2.9, the left column, the orbit settles on a cycle of the format of length 2
+        # whose two states differ by 3.3e-19: period 1.
+        self.open_finished('r=2.9:4&style=period&n=3000', 320, 180)
+        left, top, width, height = self.page.driver.execute_script(
+            "const box = document.getElementById('picture').getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]")
+        readout = lambda: self.page.driver.execute_script(
+            "return document.getElementById('readout').textContent")
+        said = lambda: re.search(r' · (period \d+|no cycle)( · |$)', readout())
+        self.assertIsNone(said(), readout())
+        self.page.mouse('mouseMoved', left + 0.5, top + height / 2, button='none')
+        self.assertEqual(said() and said().group(1), 'period 1', readout())
+        self.page.mouse('mouseMoved', left + width / 2, top + height / 2, button='none')
+        self.assertIsNotNone(said(), readout())
+        # Off the picture, onto the bar.
+        self.page.mouse('mouseMoved', *self.page.driver.execute_script(
+            "const box = document.getElementById('readout').getBoundingClientRect();"
+            " return [box.left + 2, box.top + box.height / 2]"), button='none')
+        self.assertIsNone(said(), readout())
+
     def test_bar_controls_edit_the_view_as_the_desktop_keys_do(self):
         width, height = SIZES[1]
         self.open_finished(DENSITY, width, height)
@@ -387,7 +445,8 @@ class ExplorerTests:
             ('palette menu', lambda: page.choose('palette', 'ArrowDown'), ['palette']),
             ('steps field', lambda: page.enter('steps', '20000'), ['more-steps']),
             ('states field', lambda: page.enter('states', '500'), ['fewer-states']),
-            ('style menu', lambda: page.choose('style', 'ArrowUp'), ['style']),
+            # From density up to points: the style key's way round goes through period.
+            ('style menu', lambda: page.choose('style', 'ArrowUp'), ['style', 'style']),
             ('Home button', lambda: page.click_on('home'), ['home']),
             ('Back button', lambda: page.click_on('back'), previous),
             ('Forward button', lambda: page.click_on('forward'), previous),
