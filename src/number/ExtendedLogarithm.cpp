@@ -9,16 +9,22 @@ using wide_value_detail::Wide;
 // More terms than the series takes for its largest s, 1/3 in ln 2 = 2 atanh(1/3).
 constexpr int kMostTerms = 66;
 
-// 1 / (2n + 1) for n = 0 to kMostTerms, the series' coefficients, worked out once.
+// 1 / (2n + 1) for n = 0 to kMostTerms, the series' coefficients.
+std::array<CWideValue, kMostTerms + 1> WorkedOutCoefficients()
+{
+    std::array<CWideValue, kMostTerms + 1> table;
+    std::uint64_t divisor = 1;
+    for (CWideValue& coefficient : table) {
+        coefficient = WideQuotient(WideOf(1), divisor);
+        divisor += 2;
+    }
+    return table;
+}
+
+// The coefficients, worked out once.
 const CWideValue& Coefficient(int n)
 {
-    static const std::array<CWideValue, kMostTerms + 1> coefficients = [] {
-        std::array<CWideValue, kMostTerms + 1> table;
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            table[k] = WideQuotient(WideOf(1), std::uint64_t{2} * k + 1);
-        }
-        return table;
-    }();
+    static const std::array<CWideValue, kMostTerms + 1> coefficients = WorkedOutCoefficients();
     return coefficients[static_cast<std::size_t>(n)];
 }
 
