@@ -59,12 +59,13 @@ RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libgl1-mesa-dri libx11-dev l
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need on top of that; sway and grim are the headless Wayland compositor of the
 # end-to-end tests and its screenshot tool; the explorer's tests put input on sway through its
-# virtual pointer and keyboard (wayland-scanner, the Wayland client library and xkbcommon) and read
-# the clipboard with xclip on X11 and wl-clipboard on Wayland. FreeType reads the font's metrics
-# that the text's tests lay glyphs out by.
+# virtual pointer and keyboard (wayland-scanner, the Wayland client library and xkbcommon), run its
+# window on X11 under openbox, read the clipboard with xclip on X11 and wl-clipboard on Wayland,
+# and print the program's threads with gdb when a window test gives up on it. FreeType reads the
+# font's metrics that the text's tests lay glyphs out by.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev clang clang-tidy cppcheck
     desktop-file-utils python3 "${PACKAGE_PACKAGES[@]}" lintian appstream debootstrap sway grim
-    libwayland-bin libwayland-dev libxkbcommon-dev xclip wl-clipboard libfreetype-dev)
+    libwayland-bin libwayland-dev libxkbcommon-dev xclip wl-clipboard libfreetype-dev openbox gdb)
 # What the Windows cross build and its tests under Wine need (scripts/windows.sh): the mingw-w64
 # compilers, Wine, the tools that unpack Debian's source packages and build GMP and MPFR, the
 # GoogleTest sources, CLI11's and stb_truetype's headers, and the font that the ZIP carries.

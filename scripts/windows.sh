@@ -224,11 +224,11 @@ echo "The unpacked explorer under Wine against the host's"
 bash tests/explore/render_match_test.sh build/release/vantrel-explore "$unpacked/render" wine \
     "$unpacked/$folder/vantrel-explore.exe"
 explorer_e2e "$unpacked/$folder/vantrel-explore.exe" \
-    'On/ExplorerInteraction.*/X11_WheelUpAtAPixel:On/ExplorerEnding.*/X11_CloseButton'
+    'On/ExplorerInteraction.*/X11Openbox_WheelUpAtAPixel:On/ExplorerEnding.*/X11Openbox_CloseButton'
 # Without the font beside it the explorer still shows its window, puts the keys in the title on
 # F1 and ends cleanly.
 mkdir "$unpacked/no-font"
 cp "$unpacked/$folder/vantrel-explore.exe" "$unpacked/$folder/SDL2.dll" "$unpacked/no-font/"
-explorer_e2e "$unpacked/no-font/vantrel-explore.exe" 'On/ExplorerEnding.*/X11_CtrlQ'
+explorer_e2e "$unpacked/no-font/vantrel-explore.exe" 'On/ExplorerEnding.*/X11Openbox_CtrlQ'
 wineserver -w
 echo "Windows: $package and build/windows/vantrel.exe with SDL2.dll and vantrel-explore.exe, windows included, pass their tests under Wine"

@@ -81,6 +81,30 @@ std::string Tail(const std::string& text)
     return text.size() <= kLimit ? text : "..." + text.substr(text.size() - kLimit);
 }
 
+// Every thread's stack of a running process, as gdb prints them when it attaches in batch mode,
+// so that a test that gave up on the program shows where each of its threads was waiting. The
+// process stops only while gdb looks.
+std::string ThreadStacks(pid_t pid)
+{
+    LaunchOptions options;
+    options.arguments = {"-nx", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt"};
+    ChildProcess gdb(FindOnPath("gdb"), options);
+    const std::optional<ExitStatus> status = gdb.Wait(kWindowTimeout);
+    if (!status) {
+        return "gdb did not finish within " + std::to_string(kWindowTimeout.count()) + " s";
+    }
+    if (status->Exited() && status->Code() == 127) {
+        return "no stacks: gdb is not installed";
+    }
+    // gdb's own chatter before the first thread says nothing about the program.
+    const std::string stacks = gdb.StandardOutput();
+    const std::size_t first = stacks.find("\nThread ");
+    constexpr std::size_t kLimit = 30000;
+    const std::string shown = first == std::string::npos ? stacks : stacks.substr(first + 1);
+    return (shown.size() <= kLimit ? shown : shown.substr(0, kLimit) + "...") +
+           Tail(gdb.StandardError());
+}
+
 }  // namespace
 
 std::chrono::seconds PictureTimeout()
@@ -167,8 +191,16 @@ std::string ProgramOnDisplay::Describe()
     for (const std::string& word : command_) {
         command += (command.empty() ? "" : " ") + word;
     }
-    return "command: " + command + "\nprogram: " + state + "\nstdout: \"" + Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
-           Tail(program_.StandardError()) + "\"";
+    std::string description = "command: " + command + "\nprogram: " + state + "\nstdout: \"" +
+                              Tail(program_.StandardOutput()) + "\"\nstderr: \"" +
+                              Tail(program_.StandardError()) + "\"";
+    if (const std::string display = display_->Describe(); !display.empty()) {
+        description += "\n" + display;
+    }
+    if (!program_.HasEnded()) {
+        description += "\nthe program's threads:\n" + ThreadStacks(program_.Pid());
+    }
+    return description;
 }
 
 std::string ProgramOnDisplay::AsWritten(const std::string& text) const

@@ -59,7 +59,8 @@ public:
     // Waits until the window shows the diagram drawn up to at least `columns` columns and black
     // beyond; the number drawn then, or nothing when that never happened or the window went away.
     std::optional<int> WaitForColumns(int columns);
-    // The program's state and output, for failure messages.
+    // The program's state and output, for failure messages, and every thread's stack while it
+    // still runs.
     std::string Describe();
 
     // Text as the program writes it to standard output: the C runtime of a Windows program (a

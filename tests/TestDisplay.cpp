@@ -31,6 +31,8 @@ const char* NameOf(DisplayKind kind)
         return "NoDisplay";
     case DisplayKind::kX11:
         return "X11";
+    case DisplayKind::kX11Openbox:
+        return "X11Openbox";
     case DisplayKind::kWayland:
         return "Wayland";
     case DisplayKind::kWaylandScale2:
@@ -54,6 +56,8 @@ std::unique_ptr<TestDisplay> StartDisplay(DisplayKind kind, const TitleMatch& ti
     switch (kind) {
     case DisplayKind::kX11:
         return std::make_unique<XvfbDisplay>(title);
+    case DisplayKind::kX11Openbox:
+        return std::make_unique<XvfbDisplay>(title, true);
     case DisplayKind::kWayland:
     case DisplayKind::kWaylandScale2:
         return std::make_unique<SwayDisplay>(title, OutputScale(kind));

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <string>
 
-// The displays the end-to-end tests start the program on: none at all, a private Xvfb, or a
-// private headless sway, the Wayland compositor, whose output has scale 1 or, as a high-density
-// screen, scale 2.
-enum class DisplayKind { kNone, kX11, kWayland, kWaylandScale2 };
+// The displays the end-to-end tests start the program on: none at all, a private Xvfb, bare or
+// with openbox managing its windows, or a private headless sway, the Wayland compositor, whose
+// output has scale 1 or, as a high-density screen, scale 2.
+enum class DisplayKind { kNone, kX11, kX11Openbox, kWayland, kWaylandScale2 };
 
 const char* NameOf(DisplayKind kind);
 // How many of the screen's pixels a window's point spans each way.
@@ -33,6 +33,10 @@ public:
     // Waits for the program's window; null when none appeared. Called again, it gives the window
     // that has taken the place of one that went away while the program runs.
     virtual const ShownWindow* WaitForWindow(ChildProcess& program) = 0;
+
+    // The state of the display's own processes, for failure messages; empty when there is nothing
+    // to say.
+    virtual std::string Describe() { return ""; }
 
     // Lets go of the windows this side holds, as must happen before the server dies.
     virtual void Disconnect() {}

@@ -3,12 +3,54 @@
 #include "ProgramOnDisplay.h"
 #include "XvfbInput.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
-XvfbDisplay::XvfbDisplay(TitleMatch title) : title_(std::move(title)) {}
+XvfbDisplay::XvfbDisplay(TitleMatch title, bool windowManager) : title_(std::move(title))
+{
+    if (!windowManager) {
+        return;
+    }
+    display_ = std::make_unique<XDisplay>(server_.Display());
+    // Every window the window manager frames is reparented away from the root, which the root's
+    // structure events report; listening from before the manager starts misses none.
+    display_->ListenToRoot();
+    LaunchOptions options;
+    Prepare(options);
+    windowManager_ = std::make_unique<ChildProcess>(FindOnPath("openbox"), options);
+    // Openbox names itself on the root window early in its start, and a request to map a window
+    // that comes before its start is over is lost: the window, a program's too, stays unmapped,
+    // and SDL2 waits for it for ever. So a window of the display's own is mapped, again every half
+    // second, until openbox frames it, and then destroyed.
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    const auto wait = [&](const auto& done) {
+        while (!done()) {
+            if (windowManager_->HasEnded() || std::chrono::steady_clock::now() >= deadline) {
+                throw std::runtime_error("openbox did not start: " + windowManager_->StandardError());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    wait([this] { return display_->HasWindowManager(); });
+    const XWindowId probe = display_->MapNewWindow();
+    int looks = 0;
+    wait([this, probe, &looks] {
+        const std::vector<XWindowId> framed = display_->ReparentedFromRoot();
+        if (std::find(framed.begin(), framed.end(), probe) != framed.end()) {
+            return true;
+        }
+        if (++looks % 25 == 0) {
+            display_->MapWindow(probe);
+        }
+        return false;
+    });
+    display_->DestroyWindow(probe);
+}
 
 void XvfbDisplay::Prepare(LaunchOptions& options) const
 {
@@ -36,6 +78,29 @@ const ShownWindow* XvfbDisplay::WaitForWindow(ChildProcess& program)
     return window_.get();
 }
 
+std::vector<XWindowId> XvfbDisplay::ManagedWindows()
+{
+    if (display_ && windowManager_) {
+        for (const XWindowId window : display_->ReparentedFromRoot()) {
+            if (std::find(managed_.begin(), managed_.end(), window) == managed_.end()) {
+                managed_.push_back(window);
+            }
+        }
+    }
+    return managed_;
+}
+
+std::string XvfbDisplay::Describe()
+{
+    if (!windowManager_) {
+        return "";
+    }
+    const std::string state = windowManager_->HasEnded()
+                                  ? windowManager_->Wait(std::chrono::milliseconds(0))->Describe()
+                                  : std::string("still running");
+    return "openbox: " + state + ", stderr: \"" + windowManager_->StandardError() + "\"";
+}
+
 void XvfbDisplay::Disconnect()
 {
     window_.reset();
@@ -46,6 +111,7 @@ void XvfbDisplay::Disconnect()
 void XvfbDisplay::Kill()
 {
     Disconnect();
+    windowManager_.reset();
     server_.Kill();
 }
 

@@ -26,35 +26,37 @@ public:
 private:
     enum class EPhase { Orbit, Period, Exponent, Done };
 
-    COrbitSummary summary_;
-    EPhase phase_ = EPhase::Orbit;
-    // The orbit's last step, steps + states - 1, and the step of the state x_.
-    long last_ = 0;
-    long step_ = 0;
+    // The members in the order of their sizes, largest first, so that they pack tightly.
+    // The orbit's state after step_ steps, and the cycle search's: Brent's over every
+    // kCycleCheckSpacing-th state, then once around from the state that matched, onCycle_,
+    // seen on step followedFrom_.
     Extended x_{};
-    // The cycle search: Brent's over every kCycleCheckSpacing-th state, then once around from the
-    // state that matched, onCycle_, seen on step followedFrom_.
-    CCycleSearch<Extended> search_;
-    bool following_ = false;
     Extended onCycle_{};
-    long followedFrom_ = 0;
-    // The period search: the divisor tried, the states `period_` apart that are compared, how
-    // far around the cycle they are, and the largest difference so far.
+    // The period search: the states `period_` apart that are compared, behind_ and ahead_, and
+    // the largest difference so far, against the tolerance.
     Extended tolerance_{};
-    // The divisors of the cycle's length below it, smallest first, and the one tried.
-    std::vector<long> divisors_;
-    std::size_t divisor_ = 0;
-    long period_ = 0;
-    // The steps ahead_ still has to go to be period_ steps past behind_.
-    long lead_ = 0;
     Extended behind_{};
     Extended ahead_{};
-    long around_ = 0;
     Extended spread_{};
-    // The walk around the cycle, or over the plotted states, for the exponent: the states done
-    // of `walked_`, with around_.
-    long walked_ = 0;
+    CCycleSearch<Extended> search_;
     CLogarithmSum logarithms_;
+    COrbitSummary summary_;
+    // The orbit's last step, steps + states - 1.
+    long last_ = 0;
+    long step_ = 0;
+    long followedFrom_ = 0;
+    // The divisors of the cycle's length below it, smallest first, the next one to try, the one
+    // tried, and the steps ahead_ still has to go to be period_ steps past behind_.
+    std::size_t divisor_ = 0;
+    long period_ = 0;
+    long lead_ = 0;
+    // How far around the cycle the period search or the walk for the exponent is, of `walked_`:
+    // the cycle's length, or the plotted states without a cycle.
+    long around_ = 0;
+    long walked_ = 0;
+    std::vector<long> divisors_;
+    EPhase phase_ = EPhase::Orbit;
+    bool following_ = false;
     bool superstable_ = false;
 
     void StepOrbit(long budget);

@@ -66,6 +66,12 @@ bool COrbitWorker::Computing() const
     return computing_;
 }
 
+bool COrbitWorker::Pending() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return computing_ || summary_.has_value();
+}
+
 void COrbitWorker::Run(std::chrono::steady_clock::time_point deadline)
 {
     if (thread_.joinable()) {

@@ -30,6 +30,8 @@ public:
     bool Take(COrbitSummary& summary);
     // Whether a request is still being computed.
     bool Computing() const;
+    // Whether a request's summary is still to be taken: being computed, or finished.
+    bool Pending() const;
     // Without a thread of its own, computes slices of the request until it is finished or the
     // deadline has passed; with one, returns at once.
     void Run(std::chrono::steady_clock::time_point deadline);

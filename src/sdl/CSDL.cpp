@@ -173,6 +173,16 @@ void CSDL::SetWindowTitle(SDL_Window* window, const char* title)
     SDL_SetWindowTitle(window, title);
 }
 
+void CSDL::ShowWindow(SDL_Window* window)
+{
+    SDL_ShowWindow(window);
+}
+
+void CSDL::SetHint(const char* name, const char* value)
+{
+    SDL_SetHint(name, value);
+}
+
 void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h)
 {
     SDL_GetWindowSize(window, w, h);

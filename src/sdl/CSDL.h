@@ -40,6 +40,10 @@ public:
     // said in the window's title by the caller.
     int WaitEventTimeout(SDL_Event* event, int timeout);
     void SetWindowTitle(SDL_Window* window, const char* title);
+    // The explorer's window is made hidden and shown once its renderer exists. A hint that SDL2
+    // does not know is ignored, as SDL2 itself does.
+    void ShowWindow(SDL_Window* window);
+    void SetHint(const char* name, const char* value);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
     int SetClipboardText(const char* text);
     char* GetClipboardText();

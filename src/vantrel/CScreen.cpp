@@ -68,6 +68,11 @@ void CScreen::Present()
     sdl.RenderPresent(renderer);
 }
 
+void CScreen::SetTitle(const char* title)
+{
+    sdl.SetWindowTitle(window, title);
+}
+
 void CScreen::Close()
 {
     if (pixels != nullptr) {

@@ -27,6 +27,8 @@ public:
     CColor GetPixel(int x, int y) const;
     int Index(int x, int y) const;
     void Present();
+    // The window's title from now on.
+    void SetTitle(const char* title);
     // Releases the buffer, texture, renderer and window, in that order, and then SDL2 itself.
     void Close();
 };

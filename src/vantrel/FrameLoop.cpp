@@ -12,6 +12,11 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 // One column per frame, one frame per column of the window.
 constexpr int kColumnLimit = 1280;
+#ifdef __EMSCRIPTEN__
+// In a page the window's title is the page's, and nothing else there tells when the picture is
+// done; a desktop's window keeps its one title.
+constexpr const char* kFinishedTitle = "Vantrel — finished";
+#endif
 
 }  // namespace
 
@@ -22,6 +27,9 @@ int RunFrameLoop()
     screen.CreateBuffer();
     screen.Clear(CColor(0, 0, 0, 255));
     int column = 0;
+#ifdef __EMSCRIPTEN__
+    bool finishedSaid = false;
+#endif
 
     // The frame loop, unpaced: the quit test heads every pass, so a quit taken by one frame's poll
     // ends the loop before anything more is drawn or shown.
@@ -34,6 +42,13 @@ int RunFrameLoop()
 
         // Show the whole buffer.
         screen.Present();
+#ifdef __EMSCRIPTEN__
+        // Said after the present, so that the title never says so before the picture shows.
+        if (column == kColumnLimit && !finishedSaid) {
+            screen.SetTitle(kFinishedTitle);
+            finishedSaid = true;
+        }
+#endif
 
         // Take one event, so the window stays responsive while the diagram grows.
         input.Poll();

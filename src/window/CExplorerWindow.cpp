@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -112,17 +114,32 @@ void DrawAxes(CCanvas& canvas, const CFont& font, const CView& view, const CArea
 CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     : sdl_(sdl), renderer_(threads), orbitWorker_(true), navigator_(view), history_(view), threads_(threads)
 {
+    // Xlib writes a window's title in the encoding of the character type's locale, and in the C
+    // locale, the C library's default, SDL2 leaves the title's UTF-8 in WM_NAME labelled as
+    // Latin-1 and sets no _NET_WM_NAME, so a window manager shows it garbled. The character type
+    // is the user's, or UTF-8 where the user's is the C locale, which knows ASCII alone, as when
+    // no locale is set at all. Numbers are read and written as ever: their locale stays C.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0) {
+        static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    }
+    // The click that gives the window the focus begins a drag there, as the wheel already zooms.
+    sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     title_ = WindowTitle(view, kRendering, {}, "");
+    // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
+    // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
+    // once the renderer is there, so the desktop only ever sees the window that stays.
     window_ = sdl_.CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 view.width, view.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     screen_ = sdl_.CreateRenderer(window_, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                       SDL_RENDERER_TARGETTEXTURE);
     font_ = LoadDesktopFont(sdl_);
     // The axes are labelled or not shown at all.
     axesShown_ = font_ != nullptr;
+    sdl_.ShowWindow(window_);
 }
 
 CExplorerWindow::~CExplorerWindow()
@@ -238,7 +255,10 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            LayOut();
+            // SDL2 has already taken in any later resize, whose size its window and renderer
+            // say now; the size of this one is the event's own, in points, with as many pixels
+            // to a point as the drawable has now.
+            LayOut(event.window.data1, event.window.data2);
         } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             UpdateStatus(false);
         }
@@ -348,12 +368,11 @@ void CExplorerWindow::HandleWheel(const SDL_MouseWheelEvent& wheel)
 
 bool CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
 {
-    int width = 0;
-    int height = 0;
-    int pixels = 0;
-    int pixelsHigh = 0;
-    sdl_.GetWindowSize(window_, &width, &height);
-    sdl_.GetRendererOutputSize(screen_, &pixels, &pixelsHigh);
+    // Positions are in the points of the window's size as of the event being handled.
+    const int width = pointsWide_;
+    const int height = pointsHigh_;
+    const int pixels = pixelsWide_;
+    const int pixelsHigh = pixelsHigh_;
     const int px = width > 0 ? static_cast<int>(static_cast<long>(x) * pixels / width) : x;
     const int py = height > 0 ? static_cast<int>(static_cast<long>(y) * pixelsHigh / height) : y;
     const CView& view = navigator_.View();
@@ -363,7 +382,7 @@ bool CExplorerWindow::ToPixels(int x, int y, int& column, int& row)
     return diagram.Holds(px, py);
 }
 
-void CExplorerWindow::LayOut()
+void CExplorerWindow::LayOut(int eventPointsWide, int eventPointsHigh)
 {
     // The drawable may have more pixels than the window has points, on a high-density display.
     int width = 0;
@@ -376,6 +395,17 @@ void CExplorerWindow::LayOut()
         return;
     }
     density_ = points > 0 ? static_cast<double>(width) / points : 1.0;
+    // A resize's event gives its own size: the window's, pumped already, may be a later one's.
+    if (eventPointsWide > 0 && eventPointsHigh > 0 && points > 0 && pointsHigh > 0) {
+        width = static_cast<int>(static_cast<long>(eventPointsWide) * width / points);
+        height = static_cast<int>(static_cast<long>(eventPointsHigh) * height / pointsHigh);
+        points = eventPointsWide;
+        pointsHigh = eventPointsHigh;
+    }
+    pointsWide_ = points;
+    pointsHigh_ = pointsHigh;
+    pixelsWide_ = width;
+    pixelsHigh_ = height;
     layout_ = LayOutWindow(width, height, density_, axesShown_, panelShown_);
     const CView& view = navigator_.View();
     if (layout_.diagram.width != view.width || layout_.diagram.height != view.height) {

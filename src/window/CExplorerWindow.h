@@ -121,6 +121,13 @@ private:
     const int threads_;
     // What the finished picture's counts say of it, for the title.
     EPictureNote note_ = EPictureNote::None;
+    // The window's size in points and the drawable's in pixels as of the last event handled,
+    // which positions are read against: SDL2's own are those of the newest event pumped, which
+    // may come after the one being handled.
+    int pointsWide_ = 0;
+    int pointsHigh_ = 0;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
     int keyTableHeight_ = 0;
@@ -152,9 +159,10 @@ private:
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
     // A window position as the diagram's pixel nearest to it; whether it lies on the diagram.
     bool ToPixels(int x, int y, int& column, int& row);
-    // Places the diagram, the axes and the panel in the drawable as it is now, and sizes the view
-    // to the diagram's area, keeping its ranges.
-    void LayOut();
+    // Places the diagram, the axes and the panel in the drawable, and sizes the view to the
+    // diagram's area, keeping its ranges: as the drawable is now, or at a resize event's size in
+    // points, with as many pixels to a point as the drawable has now.
+    void LayOut(int eventPointsWide = 0, int eventPointsHigh = 0);
     // The status line of the pointer's pixel, or nothing while it is off the diagram.
     void UpdateStatus(bool inside);
     void DrawOverlay();

@@ -51,7 +51,7 @@ COrbitText OrbitOf(const std::string& r, const std::string& view)
     COrbitText text;
     std::istringstream stream(RunProgram(arguments));
     for (std::string line; std::getline(stream, line);) {
-        (line.rfind("#", 0) == 0 ? text.header : text.rows).push_back(line);
+        (line.rfind('#', 0) == 0 ? text.header : text.rows).push_back(line);
     }
     return text;
 }
@@ -89,7 +89,7 @@ std::string MpfrExponentText(const ExtendedBits& r, const std::vector<ExtendedBi
     mpfr_div_ui(total, total, static_cast<unsigned long>(states.size()), MPFR_RNDN);
     char* digits = nullptr;
     mpfr_asprintf(&digits, "%.6RNg", total);
-    const std::string text = superstable ? "superstable" : digits;
+    std::string text = superstable ? "superstable" : digits;
     mpfr_free_str(digits);
     mpfr_clears(parameter, x, total, static_cast<mpfr_ptr>(nullptr));
     return text;
@@ -175,7 +175,7 @@ TEST(OrbitCommandTest, AColumnsLitRowsInTheRenderAreItsOrbitsRows)
              std::to_string(c.inputs.width) + "x" + std::to_string(c.inputs.height)});
         std::string viewText;
         const Picture image = ReadPngFile(picture, "view", viewText);
-        std::remove(picture.c_str());
+        static_cast<void>(std::remove(picture.c_str()));
         ASSERT_EQ(image.width, c.inputs.width);
         for (const long column : c.columns) {
             SCOPED_TRACE("column " + std::to_string(column));

@@ -68,6 +68,7 @@ Extended ExtendedOfText(const char* text)
 std::vector<ExtendedBits> BitsOfAll(const std::vector<Extended>& values)
 {
     std::vector<ExtendedBits> bits;
+    bits.reserve(values.size());
     for (const Extended& value : values) {
         bits.push_back(BitsOf(value));
     }
@@ -106,7 +107,7 @@ std::string MpfrTwoDigits(const Extended& value)
     MpfrSetBits(number, BitsOf(value));
     char* text = nullptr;
     mpfr_asprintf(&text, "%.2RNg", number);
-    const std::string digits = text;
+    std::string digits = text;
     mpfr_free_str(text);
     mpfr_clear(number);
     return digits;

@@ -59,7 +59,9 @@ TEST(OrbitWorkerTest, ANewerRequestReplacesALongOrbitAndIsTheOnlyOneTaken)
         worker.Request(Short(), 7);
         ASSERT_TRUE(worker.WaitUntil(Soon()));
         EXPECT_FALSE(worker.Computing());
+        EXPECT_TRUE(worker.Pending());
         ASSERT_TRUE(worker.Take(summary));
+        EXPECT_FALSE(worker.Pending());
         ExpectSummaryOf(summary, Short(), 7);
         EXPECT_FALSE(worker.Take(summary));
     }
@@ -91,6 +93,8 @@ TEST(OrbitWorkerTest, ARequestDuringTheLastSliceOfAnotherIsStillTheOneTaken)
     // work: some land while its last slice is computed, whose summary must then be dropped.
     const CView view = ViewOf("r=3.7:3.8&n=1000&m=20");
     COrbitWorker worker(true);
+    // The same moments on every run, so that a failure can be seen again.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::minstd_rand random(12345);
     for (int round = 0; round < 300; ++round) {
         worker.Request(view, 1);

@@ -613,6 +613,20 @@ void SDLCALL SDL_SetWindowTitle(SDL_Window* window, const char* title)
     fakesdl::Log("SDL_SetWindowTitle", {Pointer(window), fakesdl::Quoted(title)});
 }
 
+void SDLCALL SDL_ShowWindow(SDL_Window* window)
+{
+    fakesdl::Log("SDL_ShowWindow", {Pointer(window)});
+}
+
+SDL_bool SDLCALL SDL_SetHint(const char* name, const char* value)
+{
+    fakesdl::Log("SDL_SetHint", {fakesdl::Quoted(name), fakesdl::Quoted(value)});
+    if (name != nullptr && value != nullptr) {
+        fakesdl::Current().hints[name] = value;
+    }
+    return SDL_TRUE;
+}
+
 void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
 {
     fakesdl::Log("SDL_GetWindowSize", {Pointer(window)});

@@ -197,7 +197,7 @@ std::string MpfrDecimalOf(const ExtendedBits& bits)
     MpfrSetBits(value, bits);
     mpfr_exp_t exponent = 0;
     char* digits = mpfr_get_str(nullptr, &exponent, 10, 21, value, MPFR_RNDN);
-    const std::string text = "0." + std::string(digits) + "e" + std::to_string(exponent);
+    std::string text = "0." + std::string(digits) + "e" + std::to_string(exponent);
     mpfr_free_str(digits);
     mpfr_clear(value);
     return text;

@@ -53,4 +53,7 @@ public:
     // Resizes the window, as the user does by dragging its edge; whether the display took the
     // request.
     virtual bool Resize(int width, int height) const = 0;
+
+    // Whether the window has the keyboard focus; nothing where the display does not say.
+    virtual std::optional<bool> HasFocus() const { return std::nullopt; }
 };

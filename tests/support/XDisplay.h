@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ShownWindow.h"
 
@@ -29,12 +30,28 @@ public:
     XWindowId Root() const;
     XAtom Intern(const char* name) const;
 
-    // A mapped child of the root window whose title (WM_NAME) matches, as an application's top-level
-    // window is when no window manager reparents it.
+    // A mapped application window whose title matches: a child of the root window when no window
+    // manager runs, or the client window inside a window manager's frame.
     std::optional<XWindowId> FindTopLevel(const TitleMatch& title) const;
+    // A window's title as a window manager reads it: _NET_WM_NAME as UTF-8, or else WM_NAME in the
+    // encoding its type names (STRING is Latin-1), converted to UTF-8; nothing for a window
+    // without either or one that is gone.
+    std::optional<std::string> TitleOf(XWindowId window) const;
     // Looks again every few milliseconds until the window is there or the timeout has passed.
     std::optional<XWindowId> WaitForTopLevel(const TitleMatch& title,
                                           std::chrono::milliseconds timeout) const;
+
+    // Whether a window manager has named itself on the root window (_NET_SUPPORTING_WM_CHECK).
+    bool HasWindowManager() const;
+    // Starts collecting the root window's structure events; ReparentedFromRoot then takes the
+    // windows that were moved from the root into another window since the last call, as a window
+    // manager moves each window it frames.
+    void ListenToRoot() const;
+    std::vector<XWindowId> ReparentedFromRoot() const;
+    // A small window of this connection's own, mapped on the root, and its end.
+    XWindowId MapNewWindow() const;
+    void MapWindow(XWindowId window) const;
+    void DestroyWindow(XWindowId window) const;
 
     // Starts collecting protocol errors; ErrorsSince waits for the server to answer everything
     // sent so far and says whether any of it failed.

@@ -56,3 +56,17 @@ void XTestInput::Sync() const
 {
     XSync(display_.Handle(), False);
 }
+
+bool XTestInput::PointerAt(int x, int y) const
+{
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_.Handle(), display_.Root(), &root, &child, &rootX, &rootY, &windowX,
+                  &windowY, &mask);
+    return rootX == x && rootY == y;
+}

@@ -21,6 +21,10 @@ public:
     void ButtonEvent(unsigned button, bool pressed) const;
     // Sends what was queued and waits until the server has taken it in.
     void Sync() const;
+    // Whether the server has the pointer at this position on the root window: while a client
+    // holds the pointer frozen, as a window manager does between a press and its decision on
+    // it, the pointer's later events wait and the pointer stays where it was.
+    bool PointerAt(int x, int y) const;
 
 private:
     const XDisplay& display_;

@@ -94,33 +94,7 @@ void XWindow::RequestClose() const
 
 std::optional<std::string> XWindow::Title() const
 {
-    Display* display = display_.Handle();
-    display_.TrapErrors();
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window_, display_.Intern("_NET_WM_NAME"), 0,
-                                          1 << 16, False, display_.Intern("UTF8_STRING"), &type,
-                                          &format, &count, &after, &data);
-    if (status == Success && !display_.ErrorsSince() && data != nullptr && format == 8) {
-        std::string title(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        return title;
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    // Without _NET_WM_NAME, SDL2 leaves the UTF-8 bytes in WM_NAME.
-    display_.TrapErrors();
-    XTextProperty name{};
-    if (XGetWMName(display, window_, &name) == 0 || display_.ErrorsSince() || name.value == nullptr) {
-        return std::nullopt;
-    }
-    std::string title(reinterpret_cast<const char*>(name.value), name.nitems);
-    XFree(name.value);
-    return title;
+    return display_.TitleOf(window_);
 }
 
 bool XWindow::Resize(int width, int height) const
@@ -129,4 +103,15 @@ bool XWindow::Resize(int width, int height) const
     display_.TrapErrors();
     XResizeWindow(display, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     return !display_.ErrorsSince();
+}
+
+std::optional<bool> XWindow::HasFocus() const
+{
+    if (!Area()) {
+        return std::nullopt;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_.Handle(), &focus, &revert);
+    return focus == window_;
 }

@@ -24,8 +24,10 @@ public:
     // Asks the window to close as a window manager does when the user clicks its close button:
     // a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
     void RequestClose() const override;
-    // _NET_WM_NAME in UTF-8, or else WM_NAME's bytes.
+    // As a window manager reads it.
     std::optional<std::string> Title() const override;
+    // Whether the window has the keyboard focus; nothing once it is gone.
+    std::optional<bool> HasFocus() const override;
     // With no window manager, the server resizes the window as asked.
     bool Resize(int width, int height) const override;
 

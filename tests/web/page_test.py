@@ -1,11 +1,13 @@
-"""The web page in headless Chromium: the finished canvas equals GNU MPFR's picture pixel for
-pixel, the page keeps to its own folder when served from a sub-path, and without WebGL or
-JavaScript it says why it cannot draw.
+"""The web page in headless Chromium: the canvas equals GNU MPFR's picture pixel for pixel once
+the page's title says it is finished, what was drawn stays and the drawing goes on through a
+resize and a phone's rotation, the page keeps to its own folder when served from a sub-path, and
+without WebGL or JavaScript it says why it cannot draw.
 
 usage: /usr/bin/python3 tests/web/page_test.py PAGE_FOLDER EXPECTED_RGBA [unittest arguments]
   EXPECTED_RGBA is the finished picture as vantrel_mpfr_reference writes it.
 """
 
+import array
 import sys
 import time
 import unittest
@@ -18,6 +20,26 @@ EXPECTED = None
 PICTURE_TIMEOUT = 300
 SUB_PATH = '/courses/chaos/vantrel/'
 OUTPUT = "return document.getElementById('output').textContent"
+TITLE = 'Vantrel'
+FINISHED_TITLE = 'Vantrel — finished'
+# Columns drawn before the page is resized, well short of the 1280.
+COLUMNS_BEFORE_RESIZE = 160
+WHITE = 0xFFFFFFFF
+
+
+def pixel_words(canvas):
+    words = array.array('I')
+    words.frombytes(canvas)
+    return words
+
+
+def drawn_columns(canvas):
+    """How many columns from the left show a point: every column of the finished picture does."""
+    words = pixel_words(canvas)
+    column = 0
+    while column < browser.WIDTH and WHITE in words[column::browser.WIDTH]:
+        column += 1
+    return column
 STATUS = "return document.getElementById('status').innerText"
 
 
@@ -31,7 +53,11 @@ class PageWithWebGL(unittest.TestCase):
         cls.driver = browser.start_chromium()
         cls.driver.get(cls.server.url)
         cls.status_while_loading = cls.driver.execute_script(STATUS)
-        cls.canvas, cls.failure = cls.wait_for_finished_canvas()
+        cls.title_while_drawing = None
+        cls.before_resize = cls.after_resize = None
+        cls.canvas, cls.failure = cls.resize_while_drawing()
+        if cls.failure is None:
+            cls.canvas, cls.failure = cls.wait_for_finished_title()
 
     @classmethod
     def tearDownClass(cls):
@@ -39,22 +65,56 @@ class PageWithWebGL(unittest.TestCase):
         cls.server.close()
 
     @classmethod
-    def wait_for_finished_canvas(cls):
-        """The whole canvas once its last column shows a point, as the picture is finished then;
-        or why it never will be: a page error, an error line, or the time running out."""
+    def page_failure(cls):
+        errors = cls.driver.execute_script('return window.vantrelErrors')
+        output = cls.driver.execute_script(OUTPUT)
+        return 'the page failed: %r %r' % (errors, output) if errors or output else None
+
+    @classmethod
+    def resize_while_drawing(cls):
+        """Once COLUMNS_BEFORE_RESIZE columns are drawn: the window narrowed and widened again,
+        then a phone's screen in portrait turned to landscape; the canvas just before and just
+        after, or why there was no drawing to resize."""
         deadline = time.monotonic() + PICTURE_TIMEOUT
         while time.monotonic() < deadline:
-            errors = cls.driver.execute_script('return window.vantrelErrors')
-            output = cls.driver.execute_script(OUTPUT)
-            if errors or output:
-                return None, 'the page failed: %r %r' % (errors, output)
-            last_column = browser.read_canvas(cls.driver, browser.WIDTH - 1, 0, 1, browser.HEIGHT)
-            if last_column is None:
+            failure = cls.page_failure()
+            if failure:
+                return None, failure
+            canvas = browser.read_canvas(cls.driver)
+            if canvas is None:
                 return None, 'the canvas has no WebGL context'
-            if b'\xff\xff\xff\xff' in [last_column[i:i + 4] for i in range(0, len(last_column), 4)]:
+            if drawn_columns(canvas) >= COLUMNS_BEFORE_RESIZE:
+                break
+            time.sleep(0.1)
+        else:
+            return None, 'fewer than %d columns after %d s' % (COLUMNS_BEFORE_RESIZE,
+                                                                PICTURE_TIMEOUT)
+        cls.title_while_drawing = cls.driver.title
+        cls.before_resize = browser.read_canvas(cls.driver)
+        cls.driver.set_window_size(700, 700)
+        cls.driver.set_window_size(1400, 900)
+        for width, height, angle, orientation in [(390, 844, 0, 'portraitPrimary'),
+                                                  (844, 390, 90, 'landscapePrimary')]:
+            cls.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': width, 'height': height, 'deviceScaleFactor': 3, 'mobile': True,
+                'screenOrientation': {'type': orientation, 'angle': angle}})
+        cls.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+        cls.after_resize = browser.read_canvas(cls.driver)
+        return None, None
+
+    @classmethod
+    def wait_for_finished_title(cls):
+        """The whole canvas as soon as the title says the picture is finished; or why it never
+        did: a page error, an error line, or the time running out."""
+        deadline = time.monotonic() + PICTURE_TIMEOUT
+        while time.monotonic() < deadline:
+            failure = cls.page_failure()
+            if failure:
+                return None, failure
+            if cls.driver.title == FINISHED_TITLE:
                 return browser.read_canvas(cls.driver), None
-            time.sleep(0.25)
-        return None, 'no finished picture after %d s' % PICTURE_TIMEOUT
+            time.sleep(0.1)
+        return None, 'the title did not say the picture is finished after %d s' % PICTURE_TIMEOUT
 
     def test_finished_canvas_equals_the_mpfr_picture(self):
         self.assertIsNone(self.failure)
@@ -62,8 +122,23 @@ class PageWithWebGL(unittest.TestCase):
         if difference is not None:
             self.fail(difference)
 
-    def test_title_and_canvas_size(self):
-        self.assertEqual(self.driver.title, 'Vantrel')
+    def test_resize_and_rotation_keep_what_was_drawn_and_the_drawing_goes_on(self):
+        self.assertIsNone(self.failure)
+        before = drawn_columns(self.before_resize)
+        self.assertLess(before, browser.WIDTH)
+        # Right after, every column drawn before is there still and equals MPFR's, with more
+        # columns beside it or as many: the picture did not start again.
+        self.assertGreaterEqual(drawn_columns(self.after_resize), before)
+        expected, shown = pixel_words(EXPECTED), pixel_words(self.after_resize)
+        differing = [column for column in range(before)
+                     if shown[column::browser.WIDTH] != expected[column::browser.WIDTH]]
+        self.assertEqual(differing, [])
+
+    def test_title_says_when_the_picture_is_finished(self):
+        self.assertEqual(self.title_while_drawing, TITLE)
+        self.assertEqual(self.driver.title, FINISHED_TITLE)
+
+    def test_canvas_size(self):
         size = self.driver.execute_script(
             "const c = document.querySelector('canvas'); return [c.width, c.height]")
         self.assertEqual(size, [browser.WIDTH, browser.HEIGHT])
