@@ -20,8 +20,9 @@ XvfbDisplay::XvfbDisplay(TitleMatch title, bool windowManager) : title_(std::mov
     // Every window the window manager frames is reparented away from the root, which the root's
     // structure events report; listening from before the manager starts misses none.
     display_->ListenToRoot();
+    // This class's own environment, as a constructor calls it: no subclass is made yet.
     LaunchOptions options;
-    Prepare(options);
+    XvfbDisplay::Prepare(options);
     windowManager_ = std::make_unique<ChildProcess>(FindOnPath("openbox"), options);
     // Openbox names itself on the root window early in its start, and a request to map a window
     // that comes before its start is over is lost: the window, a program's too, stays unmapped,
