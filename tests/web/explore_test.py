@@ -16,10 +16,10 @@ usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unitte
 
 import base64
 import math
-import re
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -38,6 +38,9 @@ SUB_PATH = '/courses/chaos/vantrel/'
 PICTURE_TIMEOUT = 300
 # How long an input may take to change the view, which it does before any picture is computed.
 CHANGE_TIMEOUT = 10
+# How long a whole test may take, its pictures and its waits together, before it fails by name
+# where it was rather than hang the run.
+TEST_TIMEOUT = 900
 HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
@@ -398,6 +401,19 @@ class ExplorerPage:
             ' (text === null ? Promise.resolve() : navigator.clipboard.writeText(text))'
             '  .then(() => navigator.clipboard.readText()).then(done, error => done("" + error))',
             text)
+
+
+class TimedTest(unittest.TestCase):
+    """A test that fails after TEST_TIMEOUT seconds, with its name and the line it was waiting
+    at, instead of hanging, e.g. on a page that stopped answering."""
+
+    def setUp(self):
+        def expired(signum, frame):
+            raise TimeoutError('%s did not end within %d s' % (self.id(), TEST_TIMEOUT))
+
+        signal.signal(signal.SIGALRM, expired)
+        signal.alarm(TEST_TIMEOUT)
+        self.addCleanup(signal.alarm, 0)
 
 
 class ExplorerTests:
@@ -1123,7 +1139,7 @@ class ExplorerTests:
         self.assertEqual([url for url in resources if not url.startswith(self.server.url)], [])
 
 
-class NotIsolated(ExplorerTests, unittest.TestCase):
+class NotIsolated(ExplorerTests, TimedTest):
     """Served without the isolation headers: one thread, the page's own, computes."""
 
     HEADERS = None
@@ -1132,7 +1148,7 @@ class NotIsolated(ExplorerTests, unittest.TestCase):
         self.assertEqual((explorer['isolated'], explorer['threads']), (False, 1))
 
 
-class Isolated(ExplorerTests, unittest.TestCase):
+class Isolated(ExplorerTests, TimedTest):
     """Served cross-origin isolated: a pool of workers, more than one, computes."""
 
     HEADERS = browser.ISOLATION_HEADERS
@@ -1142,7 +1158,7 @@ class Isolated(ExplorerTests, unittest.TestCase):
         self.assertGreater(explorer['threads'], 1)
 
 
-class WithoutItsEngine(unittest.TestCase):
+class WithoutItsEngine(TimedTest):
     def test_says_why_it_cannot_start(self):
         folder = tempfile.mkdtemp(prefix='vantrel-explore-broken.')
         try:
