@@ -47,6 +47,9 @@ export function listenInput(canvas, boxFrame, engine, edited, actions, pointer) 
       return;
     }
     event.preventDefault();
+    // A finger has no pointer over the picture before it touches: the status line says the pixel
+    // it touched, and keeps it once it is lifted.
+    pointer.over(pixelOf(event.clientX, event.clientY));
     canvas.setPointerCapture(event.pointerId);
     pointers.set(event.pointerId, {x: event.clientX, y: event.clientY});
     if (pointers.size === 1) {

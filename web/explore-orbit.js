@@ -183,6 +183,16 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
       }
     },
 
+    // Whether an orbit asked for is still computed: the panel's orbit, the one before, is dimmed
+    // meanwhile, as a long orbit takes a while.
+    computing(busy) {
+      if (busy !== state.orbitComputing) {
+        state.orbitComputing = busy;
+        panel.classList.toggle('computing', busy);
+        panel.setAttribute('aria-busy', String(busy));
+      }
+    },
+
     // A frame said the orbit asked for last is finished.
     taken() {
       shownColumn = engine.orbitColumn();

@@ -38,7 +38,7 @@ const NOTE_MS = 10000;
 // last finished picture was put on it.
 const state = {ready: false, isolated: false, threads: 0, finished: false, finishedAt: null,
                view: '', note: '', status: '', pinned: -1, orbit: '',
-               orbitColumn: -1};
+               orbitColumn: -1, orbitComputing: false};
 window.vantrelExplorer = state;
 
 let engine = null;
@@ -57,6 +57,8 @@ let pageNoteEnd = 0;
 let columnsWaiting = false;
 let drawnAt = -Infinity;
 let readoutAt = -Infinity;
+// Whether the bar lies across the top of a tall screen rather than at the right (explore.html).
+const barAcross = matchMedia('(orientation: portrait)');
 
 // The line that stands where the picture would when the page cannot start.
 function fail(text) {
@@ -194,6 +196,7 @@ function update() {
   if (flags & 32) {
     orbit.taken();
   }
+  orbit.computing((flags & 64) !== 0);
   if (flags & 16) {
     saveFinished();
   }
@@ -220,13 +223,17 @@ function update() {
 // The status line: what the engine says of the pixel under the pointer in the view shown.
 function showStatus() {
   // The period comes once the picture is finished.
-  const key = pointerPixel ? [state.view, state.finished, ...pointerPixel].join(' ') : '';
+  const across = barAcross.matches;
+  const key = pointerPixel ? [state.view, state.finished, across, ...pointerPixel].join(' ') : '';
   if (key === statusFor) {
     return;
   }
   statusFor = key;
-  elements.status.textContent = pointerPixel ? engine.pointerStatus(...pointerPixel) : '';
-  state.status = elements.status.textContent;
+  state.status = pointerPixel ? engine.pointerStatus(...pointerPixel) : '';
+  // In the narrow panel at the right a part a line, the x range's ends each on its own, so that
+  // none of the long decimals is broken; the bar across a tall screen has them on one line.
+  elements.status.textContent = across ? state.status : state.status.split(' · ')
+    .flatMap(part => part.split(' … ').map((end, i) => (i > 0 ? '… ' : '') + end)).join('\n');
 }
 
 function changed() {

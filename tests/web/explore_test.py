@@ -38,6 +38,8 @@ SUB_PATH = '/courses/chaos/vantrel/'
 PICTURE_TIMEOUT = 300
 # How long an input may take to change the view, which it does before any picture is computed.
 CHANGE_TIMEOUT = 10
+# How long an orbit may take to reach the panel, the longest here some seconds.
+ORBIT_TIMEOUT = 120
 # How long a whole test may take, its pictures and its waits together, before it fails by name
 # where it was rather than hang the run.
 TEST_TIMEOUT = 900
@@ -1015,13 +1017,14 @@ class ExplorerTests:
 
     def assert_shown(self, column, pinned):
         """Waits until the panel shows the orbit of COLUMN with PINNED pinned."""
-        deadline = time.monotonic() + PICTURE_TIMEOUT
+        deadline = time.monotonic() + ORBIT_TIMEOUT
         explorer = self.page.state()[1]
         while time.monotonic() < deadline and (explorer['pinned'], explorer['orbitColumn']) != (
                 pinned, column):
             time.sleep(0.05)
             explorer = self.page.state()[1]
-        self.assertEqual((explorer['pinned'], explorer['orbitColumn']), (pinned, column))
+        self.assertEqual((explorer['pinned'], explorer['orbitColumn']), (pinned, column),
+                         'the pinned column and the column of the orbit shown')
         return explorer
 
     def assert_pinned(self, column, size, view):
@@ -1108,6 +1111,57 @@ class ExplorerTests:
                     explorer = page.wait_until_finished(self, size=size)
                     self.assertEqual(explorer['view'], view)
                     self.assert_pinned(column, size, view)
+        finally:
+            page.cdp('Browser.resetPermissions')
+
+    def after_a_frame(self):
+        """The page's state once two of its animation frames have passed, so that its own frame
+        has followed what came before."""
+        return self.page.driver.execute_async_script(
+            'const done = arguments[0];'
+            ' requestAnimationFrame(() => requestAnimationFrame(() => done(window.vantrelExplorer)))')
+
+    def test_a_long_orbit_leaves_the_page_answering_while_it_is_computed(self):
+        # 50 million steps a column of chaos, where no orbit reaches a cycle of the format: the
+        # orbit takes the page seconds, and the picture far longer.
+        page = self.page
+        origin = self.server.url.split(SUB_PATH)[0]
+        page.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        try:
+            page.window(1280, 800)
+            page.load('r=3.9:4&n=50000000')
+            deadline = time.monotonic() + CHANGE_TIMEOUT
+            while not (page.state()[1] or {}).get('ready') and time.monotonic() < deadline:
+                time.sleep(0.05)
+            _, explorer, _, _, size = page.state()
+            view, size = explorer['view'], tuple(size)
+            x, y = 150.5, 60.5
+            column = int(x)
+            page.click(x, y)
+            deadline = time.monotonic() + CHANGE_TIMEOUT
+            while (explorer['pinned'], explorer['orbitComputing']) != (column, True) and \
+                    time.monotonic() < deadline:
+                time.sleep(0.02)
+                explorer = page.state()[1]
+            self.assertEqual((explorer['pinned'], explorer['orbitComputing']), (column, True),
+                             'the pin, and the orbit seen being computed between frames')
+            # While it is computed, the frame after a pointer move says the new pixel's r, and the
+            # one after K has moved the pin; the orbit is not shown yet, and the first one,
+            # replaced, never is.
+            page.mouse('mouseMoved', *page.on_canvas(x + 40, y + 20), button='none')
+            explorer = self.after_a_frame()
+            r_text = re.match(r'^r (\S+) · ', explorer['status']).group(1)
+            self.assertEqual(extended(Fraction(r_text)), column_parameter(view, size[0], column + 40))
+            self.assertFalse(explorer['finished'])
+            self.assertEqual((explorer['orbitColumn'], explorer['orbitComputing']), (-1, True))
+            page.key('k', 'KeyK', 75)
+            explorer = self.after_a_frame()
+            self.assertEqual(explorer['pinned'], column + 1)
+            self.assertNotEqual(explorer['orbitColumn'], column)
+            # Then it is shown, and it is the host's.
+            self.assert_pinned(column + 1, size, view)
+            self.assertFalse(page.state()[1]['orbitComputing'])
         finally:
             page.cdp('Browser.resetPermissions')
 
