@@ -337,9 +337,12 @@ class ExplorerPage:
         self.click_at(*self.on_canvas(x, y))
 
     def middle(self, element):
-        """The window's point in the middle of the element with this id."""
+        """The window's point in the middle of the element with this id, scrolled into view first
+        as a user scrolls the panel of a short window to reach a control."""
         return self.driver.execute_script(
-            'const box = document.getElementById(arguments[0]).getBoundingClientRect();'
+            'const element = document.getElementById(arguments[0]);'
+            " element.scrollIntoView({block: 'nearest', inline: 'nearest'});"
+            ' const box = element.getBoundingClientRect();'
             ' return [box.left + box.width / 2, box.top + box.height / 2]', element)
 
     def click_on(self, element):
