@@ -1048,6 +1048,19 @@ class ExplorerTests:
         expected = subprocess.run([os.path.join(HOST, 'vantrel-explore'), '--orbit', r_text,
                                    '--view', view], check=True, capture_output=True,
                                   text=True).stdout
+        # The panel lists the cycle's states, up to 16, each one of the states --orbit prints: the
+        # orbits here reach their cycles long before their plotted states.
+        length = re.search(r'^# exact cycle length = (\d+)$', expected, re.M)
+        listed = re.search(r'\nits (?:first 16 )?states:\n((?:\S+\n)+)', explorer['orbit'])
+        if length is None:
+            self.assertIsNone(listed, explorer['orbit'])
+        else:
+            self.assertIsNotNone(listed, explorer['orbit'])
+            states = listed.group(1).split()
+            self.assertEqual(len(states), min(int(length.group(1)), 16), explorer['orbit'])
+            plotted = {line.split(',')[1] for line in expected.splitlines()
+                       if re.match(r'^\d+,', line)}
+            self.assertLessEqual(set(states), plotted, explorer['orbit'])
         page.clipboard('')
         page.click_on('copy-orbit')
         deadline = time.monotonic() + CHANGE_TIMEOUT
