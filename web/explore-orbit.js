@@ -7,8 +7,6 @@
 const FAINT = 'rgba(120, 170, 255, 0.7)';
 const BRIGHT = '#ffd24a';
 const GUIDE = '#555';
-// The most states of a cycle the engine keeps (src/engine/OrbitSummary.h).
-const CYCLE_STATES = 16;
 
 // The canvas's drawing buffer at a pixel for each of the display's under it; its context drawing
 // in CSS pixels.
@@ -105,19 +103,6 @@ function drawSeries(canvas, orbit) {
   run(orbit.plotted, split + 3, width - 1, BRIGHT);
 }
 
-// The panel's lines with the cycle's states, as the engine keeps them, below the period's line:
-// each the shortest decimal that reads back as it, one a line.
-function withCycleStates(lines, cycleText) {
-  const states = cycleText.split('\n').filter(Boolean);
-  if (states.length === 0) {
-    return lines;
-  }
-  const [r, period, ...rest] = lines.split('\n');
-  const heading = states.length < CYCLE_STATES ? 'its states:'
-    : 'its first ' + CYCLE_STATES + ' states:';
-  return [r, period, heading, ...states, ...rest].join('\n');
-}
-
 export function createOrbit(elements, canvas, engine, state, copy, download) {
   const {orbit: panel, cobweb, series, numbers, pin: line} = elements;
   const NONE = -1;
@@ -152,7 +137,7 @@ export function createOrbit(elements, canvas, engine, state, copy, download) {
     const orbit = pointsOf(engine, lines);
     drawCobweb(cobweb, orbit);
     drawSeries(series, orbit);
-    numbers.textContent = withCycleStates(lines, engine.orbitStates(2));
+    numbers.textContent = lines;
   }
 
   const actions = {

@@ -20,6 +20,23 @@ COrbitSummary SummariseOrbitOf(const CView& view, int column, const Extended& r)
     return summariser.Summary();
 }
 
+namespace {
+
+// One line of what λ's sign says of the orbits near this one.
+std::string LyapunovMeaning(const CLyapunovExponent& lyapunov)
+{
+    if (lyapunov.value.significand == 0) {
+        return "\u03bb = 0: nearby orbits neither draw together nor apart, as at a bifurcation";
+    }
+    if (lyapunov.value.negative) {
+        return "\u03bb < 0: nearby orbits draw together onto an attracting cycle";
+    }
+    return "\u03bb > 0: these states depend on every rounding, so the picture shows where orbits "
+           "spend their time, not one true orbit";
+}
+
+}  // namespace
+
 std::vector<std::string> OrbitSummaryLines(const COrbitSummary& summary)
 {
     std::vector<std::string> lines;
@@ -43,17 +60,19 @@ std::vector<std::string> OrbitSummaryLines(const COrbitSummary& summary)
         lines.push_back("superstable");
         lines.push_back("a state is exactly 0.5, where the slope is 0: nearby orbits are drawn "
                         "onto the cycle as fast as they can be");
-        return lines;
-    }
-    lines.push_back("\u03bb = " + LyapunovText(lyapunov));
-    if (lyapunov.value.significand == 0) {
-        lines.push_back("\u03bb = 0: nearby orbits neither draw together nor apart, as at a "
-                        "bifurcation");
-    } else if (lyapunov.value.negative) {
-        lines.push_back("\u03bb < 0: nearby orbits draw together onto an attracting cycle");
     } else {
-        lines.push_back("\u03bb > 0: these states depend on every rounding, so the picture shows "
-                        "where orbits spend their time, not one true orbit");
+        lines.push_back("\u03bb = " + LyapunovText(lyapunov));
+        lines.push_back(LyapunovMeaning(lyapunov));
+    }
+    // The cycle's states come last, each the shortest decimal that reads back as it, so that a
+    // panel too short for them all still shows the period and λ above them.
+    if (!summary.cycleStates.empty()) {
+        lines.push_back(cycle.length <= kOrbitCycleStates
+                            ? std::string("its states:")
+                            : "its first " + std::to_string(kOrbitCycleStates) + " states:");
+        for (const Extended& x : summary.cycleStates) {
+            lines.push_back(WriteExtendedDecimal(PartsOf(x)));
+        }
     }
     return lines;
 }

@@ -39,7 +39,7 @@ struct COrbitSummary {
     // Over all of the cycle's states when there is a cycle, else over the plotted states.
     CLyapunovExponent lyapunov;
     // The numbers as the panel shows them, one line each: r, the period and the exact cycle or
-    // that there is none, λ, and what λ means.
+    // that there is none, λ, what λ means, and the cycle's states under a heading.
     std::vector<std::string> lines;
 };
 

@@ -175,24 +175,40 @@ TEST(OrbitSummaryTest, TellsTheRegimesInWords)
         const char* r;
         const char* period;
         const char* lyapunov;
+        // The heading of the cycle's states, none without a cycle, and how many follow it.
+        const char* statesHeading;
+        std::size_t states;
     };
     // The exact cycles and their spreads as a separate program measured them.
     const CWords cases[] = {
         {"2.9", "period 1 \u2014 an exact cycle of 2 states in the 80-bit format, neighbours "
                 "3.3e-19 apart",
-         "\u03bb < 0"},
+         "\u03bb < 0", "its states:", 2},
         {"3.74", "period 5 \u2014 an exact cycle of 10 states in the 80-bit format, neighbours "
                  "3.1e-18 apart",
-         "\u03bb < 0"},
-        {"3.2360679774997896964091736687312762354406", "period 2", "a state is exactly 0.5"},
-        {"3.9", "no cycle within 10149 steps", "\u03bb > 0"},
+         "\u03bb < 0", "its states:", 10},
+        {"3.2360679774997896964091736687312762354406", "period 2", "a state is exactly 0.5",
+         "its states:", 2},
+        {"3.566", "period 16", "\u03bb < 0", "its states:", 16},
+        {"3.569", "period 32", "\u03bb < 0", "its first 16 states:", 16},
+        {"3.9", "no cycle within 10149 steps", "\u03bb > 0", nullptr, 0},
     };
     for (const CWords& c : cases) {
         SCOPED_TRACE(c.r);
         const COrbitSummary summary = SummariseOrbitOf(ViewOf(""), -1, ExtendedOfText(c.r));
-        ASSERT_EQ(summary.lines.size(), 4u);
+        const std::size_t listed = c.statesHeading == nullptr ? 0 : 1 + c.states;
+        ASSERT_EQ(summary.lines.size(), 4u + listed);
         EXPECT_EQ(summary.lines[1], c.period);
         EXPECT_EQ(summary.lines[3].rfind(c.lyapunov, 0), 0u) << summary.lines[3];
+        if (c.statesHeading != nullptr) {
+            EXPECT_EQ(summary.lines[4], c.statesHeading);
+            // Each listed state reads back as the cycle's state in its place.
+            for (std::size_t i = 0; i < c.states; ++i) {
+                EXPECT_EQ(BitsOf(ExtendedOfText(summary.lines[5 + i].c_str())),
+                          BitsOf(summary.cycleStates.at(i)))
+                    << summary.lines[5 + i];
+            }
+        }
     }
 }
 

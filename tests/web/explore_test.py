@@ -1051,7 +1051,7 @@ class ExplorerTests:
         # The panel lists the cycle's states, up to 16, each one of the states --orbit prints: the
         # orbits here reach their cycles long before their plotted states.
         length = re.search(r'^# exact cycle length = (\d+)$', expected, re.M)
-        listed = re.search(r'\nits (?:first 16 )?states:\n((?:\S+\n)+)', explorer['orbit'])
+        listed = re.search(r'\nits (?:first 16 )?states:\n((?:\S+(?:\n|$))+)', explorer['orbit'])
         if length is None:
             self.assertIsNone(listed, explorer['orbit'])
         else:
