@@ -991,7 +991,8 @@ private:
 
 // Under load on two processors, the explorer is started again and again, and in each run its
 // renders are restarted before they finish, at two sizes: every first picture finishes, the window
-// that appeared first is the one that stays, and the view is the one the edits lead to. Rounds
+// that appeared first is the one that stays, and the view is the one the edits lead to, each read
+// at the size it was made at though the window is resized again at once after them. Rounds
 // begin until kStressRounds have run or kStressBudget has passed, so the test's time is bounded
 // whatever the machine; the last round's picture is checked pixel for pixel.
 constexpr int kStressRounds = 12;
@@ -1023,10 +1024,6 @@ TEST(ExplorerStress, RestartedRendersOnTwoBusyProcessorsAllFinishInTheOneWindow)
         explorer.Move(100, 80);
         explorer.Wheel(1);
         explorer.Tap("minus");
-        // FIXME: a resize at once after these three edits, with no look at the window between,
-        // now and then leads to another view since the window's navigation moved into the shared
-        // navigator; the copied view here keeps the round to what the view edits predict.
-        ASSERT_EQ(explorer.CopiedView(), ViewText(zoomed)) << explorer.Run().Describe();
         ASSERT_TRUE(explorer.Resize(kWidth, kHeight));
         explorer.Tap("Right");
         ASSERT_TRUE(explorer.WaitUntilRendered());

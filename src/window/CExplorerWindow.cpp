@@ -17,6 +17,7 @@
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -126,6 +127,8 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     // The click that gives the window the focus begins a drag there, as the wheel already zooms.
     sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    resizeEvent_ = sdl_.RegisterEvents(1);
+    sdl_.AddEventWatch(&CExplorerWindow::WatchEvent, this);
     title_ = WindowTitle(view, kRendering, {}, "");
     // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
     // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
@@ -152,6 +155,7 @@ CExplorerWindow::~CExplorerWindow()
     }
     sdl_.DestroyRenderer(screen_);
     sdl_.DestroyWindow(window_);
+    sdl_.DelEventWatch(&CExplorerWindow::WatchEvent, this);
     sdl_.Quit();
 }
 
@@ -241,12 +245,37 @@ void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
     frameObserver_ = std::move(observer);
 }
 
+int SDLCALL CExplorerWindow::WatchEvent(void* window, SDL_Event* event)
+{
+    // SDL2 calls its watches on the thread that queues the event, before the event is queued and
+    // after it has dropped the resize still queued, so the window's own event stands where the
+    // resize does, and no later resize takes it away.
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
+        return 0;
+    }
+    CExplorerWindow& self = *static_cast<CExplorerWindow*>(window);
+    SDL_Event resized{};
+    resized.user.type = self.resizeEvent_;
+    resized.user.windowID = event->window.windowID;
+    resized.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data1));
+    resized.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data2));
+    self.sdl_.PeepEvents(&resized, 1, SDL_ADDEVENT, 0, 0);
+    return 0;
+}
+
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
 {
     // Any event may change the picture, the box or the window.
     redraw_ = true;
     int column = 0;
     int row = 0;
+    if (event.type == resizeEvent_) {
+        // The size of this resize is the event's own, in points, with as many pixels to a point
+        // as the drawable has now: SDL2's window and renderer already say the newest size.
+        LayOut(static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data1)),
+               static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data2)));
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         quit_ = true;
@@ -255,9 +284,8 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            // SDL2 has already taken in any later resize, whose size its window and renderer
-            // say now; the size of this one is the event's own, in points, with as many pixels
-            // to a point as the drawable has now.
+            // The window's own event of this resize came just before it, unless a full queue
+            // refused that one; at the same size, this lays out nothing anew.
             LayOut(event.window.data1, event.window.data2);
         } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             UpdateStatus(false);

@@ -119,6 +119,10 @@ private:
     double density_ = 1;
 
     const int threads_;
+    // The window's own resize event, queued where each of SDL2's is: SDL2 drops a resize still in
+    // its queue when the next one comes, so the events queued between the two would be read at
+    // the older size, or the newer, but not at their own.
+    Uint32 resizeEvent_ = 0;
     // What the finished picture's counts say of it, for the title.
     EPictureNote note_ = EPictureNote::None;
     // The window's size in points and the drawable's in pixels as of the last event handled,
@@ -154,6 +158,8 @@ private:
     // Waits until frameEnd, an event or the finished picture, whichever comes first; whether it
     // took an event.
     bool WaitForInputOrPicture(std::chrono::steady_clock::time_point frameEnd, SDL_Event& event);
+    // Queues the window's resize event in place of each of SDL2's as it is queued.
+    static int SDLCALL WatchEvent(void* window, SDL_Event* event);
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
