@@ -1510,12 +1510,6 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
 TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePointer)
 {
     const DisplayKind kind = GetParam();
-    // FIXME: on sway a window resized taller than it opened does not show the headless render of
-    // its view at the new size, with or without the panel; not yet understood, so the tall layout
-    // is held on X11 alone.
-    if (kind != DisplayKind::kX11) {
-        GTEST_SKIP() << "the tall window on sway";
-    }
     // FIXME: under Wine the tall window's picture did not come within the wait either; held on
     // the native X11 build alone until that is understood.
     if (std::getenv("VANTREL_E2E_EXPLORER") != nullptr) {

@@ -560,7 +560,7 @@ void CExplorerWindow::TakeColumns()
         if (exactShown_) {
             return;
         }
-        picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
+            picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
         note_ = PictureNoteOf(view, renderer_.Counts());
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
