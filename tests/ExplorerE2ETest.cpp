@@ -1402,6 +1402,83 @@ TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePo
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// A move of the pointer over the diagram changes the status line's strip under the r labels and
+// no other pixel of the window, and a return to a column shows that column's line again, pixel
+// for pixel.
+TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind);
+    ASSERT_TRUE(explorer.Start());
+    explorer.Tap("a");
+    ASSERT_TRUE(explorer.WaitUntilRendered());
+    const int stripTop = scale * (kHeight - kAxisBottom / 2);
+    // The pointer stands at a point of the diagram until the title has its column's r and two
+    // readbacks in a row agree. A compositor draws the pointer into its output, so the pixels
+    // round it are left out of the comparisons.
+    struct Shown {
+        int x = 0;
+        int y = 0;
+        Picture picture;
+    };
+    const auto showAt = [&](int x, int y) -> std::optional<Shown> {
+        const std::string before = explorer.Window().Title().value_or("");
+        explorer.Move(x, y);
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (explorer.Window().Title().value_or(before) == before &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::optional<Picture> last;
+        for (int attempt = 0; attempt < kReadbacks; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::optional<Picture> now = explorer.Window().ReadPixels();
+            if (now && last && now->pixels == last->pixels) {
+                return Shown{x, y, *now};
+            }
+            last = std::move(now);
+        }
+        return std::nullopt;
+    };
+    constexpr int kPointerReach = 32;
+    const auto nearPointer = [&](const Shown& shown, int x, int y) {
+        return std::abs(x - scale * shown.x) <= scale * kPointerReach &&
+               std::abs(y - scale * shown.y) <= scale * kPointerReach;
+    };
+    // How many pixels differ in the strip and outside it, away from both pointers.
+    const auto compare = [&](const Shown& a, const Shown& b, long& inStrip, long& outside) {
+        inStrip = outside = 0;
+        for (int y = 0; y < a.picture.height; ++y) {
+            for (int x = 0; x < a.picture.width; ++x) {
+                if (nearPointer(a, x, y) || nearPointer(b, x, y) ||
+                    a.picture.At(x, y) == b.picture.At(x, y)) {
+                    continue;
+                }
+                ++(y >= stripTop ? inStrip : outside);
+            }
+        }
+    };
+    const std::optional<Shown> first = showAt(kAxisLeft + 20, 60);
+    ASSERT_TRUE(first) << explorer.Run().Describe();
+    ASSERT_EQ(first->picture.height, scale * kHeight);
+    const std::optional<Shown> second = showAt(kAxisLeft + 150, 140);
+    ASSERT_TRUE(second) << explorer.Run().Describe();
+    long inStrip = 0;
+    long outside = 0;
+    compare(*first, *second, inStrip, outside);
+    EXPECT_GT(inStrip, 0) << "the status line did not change: " << SaveReadback(second->picture);
+    EXPECT_EQ(outside, 0) << "readbacks saved as " << SaveReadback(first->picture) << " and "
+                          << SaveReadback(second->picture);
+    const std::optional<Shown> again = showAt(kAxisLeft + 20, 60);
+    ASSERT_TRUE(again) << explorer.Run().Describe();
+    compare(*first, *again, inStrip, outside);
+    EXPECT_EQ(inStrip + outside, 0) << "readbacks saved as " << SaveReadback(first->picture)
+                                    << " and " << SaveReadback(again->picture);
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
 // A click without a drag pins the column under it, a line marks it over the diagram, and the
 // panel appears beside the diagram with that column's orbit, which Ctrl+Shift+C copies; the pin keeps its r on the narrower diagram, K and Shift+J
 // move it by one and by ten columns, and O hides the panel, the line staying.

@@ -148,7 +148,7 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_, &overlay_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_, &overlay_, &statusLine_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
@@ -649,19 +649,11 @@ void CExplorerWindow::DrawOverlay()
     sdl_.GetRendererOutputSize(screen_, &width, &height);
     const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
                             "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
-                            std::to_string(pinned) + "|" + status_ + "|" + std::to_string(orbitSerial_);
-    // FIXME: the whole overlay is remade and uploaded when the status line changes, at each move
-    // of the pointer over the diagram; the status line could have a texture of its own.
+                            std::to_string(pinned) + "|" + std::to_string(orbitSerial_);
     if (key != overlayKey_ || overlay_.texture == nullptr) {
         CCanvas canvas(width, height);
         if (axes) {
             DrawAxes(canvas, *font_, view, diagram, layout_.status, density_);
-            if (!status_.empty()) {
-                const int tick = Points(kTickPoints, density_);
-                const CTextLine line = font_->Draw(status_, Points(kLabelPoints, density_));
-                canvas.Text(line, layout_.status.left + tick,
-                            layout_.status.top + (layout_.status.height - line.height) / 2, kAxisInk);
-            }
         }
         if (panelShown_) {
             const CArea& panel = layout_.panel;
@@ -676,12 +668,46 @@ void CExplorerWindow::DrawOverlay()
         if (pinned >= 0 && pinned < view.width) {
             canvas.Fill(diagram.left + pinned, diagram.top, 1, diagram.height, kPinInk);
         }
+        // The status line runs from the strip's left end as far as it is long, over the panel
+        // beside the strip too, so its texture takes the strip's rows across the whole drawable,
+        // with everything else the overlay holds there under it, and the overlay none of them.
+        // Each of their pixels is then blended over the screen once, as before, whatever it holds.
+        statusGround_ = axes ? canvas.Cut(0, layout_.status.top, width, layout_.status.height)
+                             : CCanvas(0, 0);
+        statusMade_ = false;
         Fit(overlay_, SDL_TEXTUREACCESS_STATIC, width, height, SDL_PIXELFORMAT_ARGB8888);
         sdl_.UpdateTexture(overlay_.texture, nullptr, canvas.Pixels().data(), width * 4);
         sdl_.SetTextureBlendMode(overlay_.texture, SDL_BLENDMODE_BLEND);
         overlayKey_ = key;
     }
     sdl_.RenderCopy(screen_, overlay_.texture, nullptr, nullptr);
+    if (axes) {
+        DrawStatusLine();
+    }
+}
+
+void CExplorerWindow::DrawStatusLine()
+{
+    const int width = statusGround_.Width();
+    const int height = statusGround_.Height();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (!statusMade_ || status_ != statusShown_ || statusLine_.texture == nullptr) {
+        CCanvas strip = statusGround_;
+        if (!status_.empty()) {
+            const int tick = Points(kTickPoints, density_);
+            const CTextLine line = font_->Draw(status_, Points(kLabelPoints, density_));
+            strip.Text(line, layout_.status.left + tick, (height - line.height) / 2, kAxisInk);
+        }
+        Fit(statusLine_, SDL_TEXTUREACCESS_STATIC, width, height, SDL_PIXELFORMAT_ARGB8888);
+        sdl_.UpdateTexture(statusLine_.texture, nullptr, strip.Pixels().data(), width * 4);
+        sdl_.SetTextureBlendMode(statusLine_.texture, SDL_BLENDMODE_BLEND);
+        statusShown_ = status_;
+        statusMade_ = true;
+    }
+    const SDL_Rect area = {0, layout_.status.top, width, height};
+    sdl_.RenderCopy(screen_, statusLine_.texture, nullptr, &area);
 }
 
 void CExplorerWindow::FollowOrbit()

@@ -10,6 +10,7 @@
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
+#include "window/CCanvas.h"
 #include "window/WindowLayout.h"
 
 #include <chrono>
@@ -79,10 +80,17 @@ private:
     // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
     // keyTableHeight_ pixels high.
     CTexture keyTable_;
-    // The axes, the status line, the panel and the line at the pinned r, over the whole drawable,
-    // remade only when what it shows changes, which overlayKey_ says.
+    // The axes, the panel and the line at the pinned r, over the whole drawable, remade only when
+    // what it shows changes, which overlayKey_ says. The rows of the status strip are left out,
+    // kept in statusGround_, and shown by statusLine_ with the status line over them, so that a
+    // move of the pointer remakes and uploads those rows alone.
     CTexture overlay_;
+    CTexture statusLine_;
     std::string overlayKey_;
+    CCanvas statusGround_{0, 0};
+    // The status line that statusLine_ shows; false when it is to be remade.
+    std::string statusShown_;
+    bool statusMade_ = false;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -172,6 +180,8 @@ private:
     // The status line of the pointer's pixel, or nothing while it is off the diagram.
     void UpdateStatus(bool inside);
     void DrawOverlay();
+    // The status strip's rows: what the overlay has there, the status line over it.
+    void DrawStatusLine();
     // Asks the worker for the orbit of the column the panel follows, when that changed, and takes
     // the summary it has finished.
     void FollowOrbit();
