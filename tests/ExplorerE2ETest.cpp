@@ -86,10 +86,11 @@ std::string ExplorerPath()
 // The program's window, the user's hands on it, and its clipboard.
 class Explorer {
 public:
-    explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "")
+    // The start view at the tests' size, and the options given after them.
+    explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "",
+                      const std::vector<std::string>& options = {})
         : scale_(OutputScale(kind)), run_(ExplorerPath(), kExplorerTitle, kind,
-               {"--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
-               workingDirectory)
+               Arguments(options), workingDirectory)
     {
     }
 
@@ -329,6 +330,14 @@ public:
     }
 
 private:
+    static std::vector<std::string> Arguments(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> arguments = {
+            "--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+
     int scale_;
     ProgramOnDisplay run_;
     const ShownWindow* window_ = nullptr;
@@ -1578,6 +1587,51 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
     explorer.Tap("o");
     const CMpfrView back(StartViewInputs(width, height));
     pinnedAt(whole, MpfrColumnOf(back, width, narrowed.SampleParameter(pinned - 9)), "hidden");
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
+// An orbit of the most steps a view takes is computed off the event loop: while the panel says
+// it is computing the pinned column's orbit, a key pans the view and Ctrl+C copies it, as the
+// window says, and the orbit comes in later. The render takes one thread, beside the orbit's.
+TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
+{
+    const DisplayKind kind = GetParam();
+    const int scale = OutputScale(kind);
+    Explorer explorer(kind, "", {"--threads", "1"});
+    ASSERT_TRUE(explorer.Start());
+    const std::string longView = std::string(kStartView) + "&n=" + std::to_string(kMostSteps);
+    ASSERT_TRUE(explorer.Run().Display().SetClipboard(longView));
+    explorer.Tap("v", "Control_L");
+    ASSERT_TRUE(explorer.WaitForTitle(" · N " + std::to_string(kMostSteps) + " · "))
+        << explorer.Run().Describe();
+    constexpr const char* kComputing = "computing the orbit";
+    // The click pins r = 3.7, where the orbit finds no cycle to end it early.
+    explorer.Move(kWidth * 3 / 5, kHeight / 2);
+    explorer.Button(1, true);
+    explorer.Button(1, false);
+    ASSERT_TRUE(explorer.WaitForTitle(kComputing))
+        << explorer.Window().Title().value_or("") << "\n" << explorer.Run().Describe();
+    if (const std::optional<Picture> shown = explorer.Window().ReadPixels()) {
+        WritePngFile("/tmp/panelwin-computing-" + std::string(NameOf(kind)) + ".png", *shown);
+    }
+
+    // The click showed the panel beside the diagram, which is narrower since.
+    const int narrow = scale * kWidth - scale * kWidth * 2 / 5;
+    const CView panned = PanByPixels(ViewOf(longView, narrow, scale * kHeight), -narrow / 8, 0).view;
+    explorer.Tap("Right");
+    EXPECT_EQ(explorer.CopiedView(), ViewText(panned)) << explorer.Run().Describe();
+    const std::string title = explorer.Window().Title().value_or("");
+    EXPECT_NE(title.find("view copied"), std::string::npos) << title;
+    EXPECT_NE(title.find(kComputing), std::string::npos) << title;
+
+    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
+    while (explorer.Window().Title().value_or(kComputing).find(kComputing) != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(explorer.Window().Title().value_or(kComputing).find(kComputing), std::string::npos)
+        << "the orbit never came in\n" << explorer.Run().Describe();
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }

@@ -37,6 +37,9 @@ constexpr auto kFastRender = std::chrono::milliseconds(6);
 constexpr auto kHold = std::chrono::milliseconds(8);
 // While a render goes on, the loop looks for input this often between its waits for the picture.
 constexpr auto kInputSlice = std::chrono::milliseconds(2);
+// An orbit that the panel has waited for this long is said to be computing; a quicker one
+// replaces the one before with no word between, as the pointer crosses columns.
+constexpr auto kOrbitPatience = std::chrono::milliseconds(200);
 
 // The key table's lines: the help's entries, one a line.
 std::vector<std::string> KeyTableLines()
@@ -649,7 +652,8 @@ void CExplorerWindow::DrawOverlay()
     sdl_.GetRendererOutputSize(screen_, &width, &height);
     const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
                             "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
-                            std::to_string(pinned) + "|" + std::to_string(orbitSerial_);
+                            std::to_string(pinned) + "|" + std::to_string(orbitSerial_) +
+                            std::to_string(orbitSaysComputing_);
     if (key != overlayKey_ || overlay_.texture == nullptr) {
         CCanvas canvas(width, height);
         if (axes) {
@@ -657,7 +661,10 @@ void CExplorerWindow::DrawOverlay()
         }
         if (panelShown_) {
             const CArea& panel = layout_.panel;
-            if (orbit_ && font_ != nullptr) {
+            if (orbitSaysComputing_ && font_ != nullptr) {
+                DrawOrbitPanelComputing(canvas, *font_, panel, density_,
+                                        ColumnParameterText(orbitView_, orbitColumn_));
+            } else if (orbit_ && font_ != nullptr) {
                 DrawOrbitPanel(canvas, *font_, panel, density_, *orbit_);
             } else {
                 canvas.Fill(panel.left, panel.top, panel.width, panel.height,
@@ -715,23 +722,32 @@ void CExplorerWindow::FollowOrbit()
     // A hidden panel asks for nothing, and the loop does not wait for what it asked before.
     if (!panelShown_) {
         orbitPending_ = false;
+        orbitSaysComputing_ = false;
         return;
     }
     const CView& view = navigator_.View();
     const int column = PanelColumn();
     if (column >= 0 && (column != orbitColumn_ || view != orbitView_)) {
+        if (!orbitPending_) {
+            orbitAsked_ = Clock::now();
+        }
         orbitWorker_.Request(view, column);
         orbitView_ = view;
         orbitColumn_ = column;
     }
     COrbitSummary summary;
     if (orbitWorker_.Take(summary)) {
-        orbit_ = std::move(summary);
+            orbit_ = std::move(summary);
         ++orbitSerial_;
         redraw_ = true;
     }
     orbitPending_ = orbitColumn_ >= 0 &&
                     (!orbit_ || orbit_->view != orbitView_ || orbit_->column != orbitColumn_);
+    const bool computing = orbitPending_ && Clock::now() - orbitAsked_ >= kOrbitPatience;
+    if (computing != orbitSaysComputing_) {
+        orbitSaysComputing_ = computing;
+        redraw_ = true;
+    }
 }
 
 int CExplorerWindow::PanelColumn() const
@@ -749,9 +765,14 @@ void CExplorerWindow::UpdateTitle()
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
-    // The status line goes to the title as well, where it can be read without the font.
+    // The status line goes to the title as well, where it can be read without the font, and so
+    // does the panel's word that its orbit takes long.
+    std::string column = status_;
+    if (orbitSaysComputing_) {
+        column += (column.empty() ? "" : " · ") + std::string(kOrbitComputing);
+    }
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
-                                          navigator_.Message(), note_, status_);
+                                          navigator_.Message(), note_, column);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());

@@ -111,6 +111,8 @@ private:
     CView orbitView_;
     int orbitColumn_ = -1;
     int orbitSerial_ = 0;
+    // When the panel began to wait for a summary, through every request made while it waits.
+    std::chrono::steady_clock::time_point orbitAsked_;
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
     // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
@@ -160,6 +162,8 @@ private:
     bool panelShown_ = false;
     // A summary has been asked for and not taken yet.
     bool orbitPending_ = false;
+    // The panel and the title say that the orbit is being computed.
+    bool orbitSaysComputing_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
