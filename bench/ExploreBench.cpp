@@ -77,42 +77,77 @@ CSoftExtended As<CSoftExtended>(const Extended& value)
     return CSoftExtended(parts.significand, parts.exponent);
 }
 
-// A whole frame of the view counted by the kernel alone, kChains orbits side by side, as the
-// renderer does it on one thread but without its pool: the sample parameters are formed once,
-// before the timing, and the counts go column by column into one buffer. With ERepeats::Compute
-// every state of every orbit is computed, as before the kernel skipped what repeats.
+// A whole frame of the view as the kernel counts it on one thread, without the renderer's pool:
+// the sample parameters and the rows' scale are formed once, in extended precision, before any
+// timing, and the counts go column by column into one buffer.
+template <typename Number>
+class CKernelFrame {
+public:
+    explicit CKernelFrame(const CView& view) : view_(view), rows_(RowsOf(view))
+    {
+        const long sampleCount = view.SampleCount();
+        r_.resize(static_cast<std::size_t>(sampleCount));
+        for (long j = 0; j < sampleCount; ++j) {
+            r_[static_cast<std::size_t>(j)] =
+                As<Number>(SampleParameter(view.r.low, view.r.high, j, sampleCount));
+        }
+        counts_.resize(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
+        cycles_.resize(static_cast<std::size_t>(view.width));
+    }
+
+    // The whole frame as one batch for the kernel, into this frame's counts and cycles.
+    CSampleBatch<Number> Batch()
+    {
+        CSampleBatch<Number> batch;
+        batch.parameters = r_.data();
+        batch.count = static_cast<long>(r_.size());
+        batch.samplesPerColumn = view_.SamplesPerColumn();
+        batch.counts = counts_.data();
+        batch.height = view_.height;
+        batch.cycles = cycles_.data();
+        batch.rows = &rows_;
+        batch.steps = view_.steps;
+        batch.states = view_.states;
+        return batch;
+    }
+
+    // Every count back to 0, for the next frame.
+    void Clear() { std::fill(counts_.begin(), counts_.end(), 0u); }
+
+    const std::uint32_t* Counts() const { return counts_.data(); }
+
+private:
+    // The unit is set to extended precision here, where the first member that needs it is made,
+    // so that the parameters the constructor forms after it are exact too.
+    static CRowMap<Number> RowsOf(const CView& view)
+    {
+        UseExtendedPrecision();
+        return CRowMap<Number>(As<Number>(view.x.low), As<Number>(view.x.high), view.height);
+    }
+
+    CView view_;
+    CRowMap<Number> rows_;
+    std::vector<Number> r_;
+    std::vector<std::uint32_t> counts_;
+    std::vector<COrbitCycle> cycles_;
+};
+
+// The frame counted kChains orbits side by side, as the renderer does it on one thread. With
+// ERepeats::Compute every state of every orbit is computed, as before the kernel skipped what
+// repeats.
 template <typename Number, int kChains, typename RowOf = CTruncatedRow>
 void KernelFrame(benchmark::State& state, const CView& view, ERepeats repeats = ERepeats::Skip)
 {
-    UseExtendedPrecision();
-    const long sampleCount = view.SampleCount();
-    std::vector<Number> r(static_cast<std::size_t>(sampleCount));
-    for (long j = 0; j < sampleCount; ++j) {
-        r[static_cast<std::size_t>(j)] =
-            As<Number>(SampleParameter(view.r.low, view.r.high, j, sampleCount));
-    }
-    const CRowMap<Number> rows(As<Number>(view.x.low), As<Number>(view.x.high), view.height);
-    const auto height = static_cast<std::size_t>(view.height);
-    std::vector<std::uint32_t> counts(static_cast<std::size_t>(view.width) * height);
-    std::vector<COrbitCycle> cycles(static_cast<std::size_t>(view.width));
-    CSampleBatch<Number> batch;
-    batch.parameters = r.data();
-    batch.count = sampleCount;
-    batch.samplesPerColumn = view.SamplesPerColumn();
-    batch.counts = counts.data();
-    batch.height = view.height;
-    batch.cycles = cycles.data();
-    batch.rows = &rows;
-    batch.steps = view.steps;
-    batch.states = view.states;
+    CKernelFrame<Number> frame(view);
+    const CSampleBatch<Number> batch = frame.Batch();
     for ([[maybe_unused]] auto _ : state) {
-        std::fill(counts.begin(), counts.end(), 0u);
+        frame.Clear();
         CSampleChains<Number, kChains, RowOf> chains(batch, repeats);
         chains.Run([] { return true; });
-        benchmark::DoNotOptimize(counts.data());
+        benchmark::DoNotOptimize(frame.Counts());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sampleCount * (view.steps + view.states - 1));
+    state.SetItemsProcessed(state.iterations() * view.SampleCount() * (view.steps + view.states - 1));
 }
 
 #if VANTREL_LONG_DOUBLE_IS_X87
@@ -260,49 +295,23 @@ BENCHMARK(BM_SoftKernelDeep)
 template <typename Number, int kChains>
 class CKernelFrames {
 public:
-    explicit CKernelFrames(const CView& view) : view_(view)
-    {
-        UseExtendedPrecision();
-        const long sampleCount = view.SampleCount();
-        r_.resize(static_cast<std::size_t>(sampleCount));
-        for (long j = 0; j < sampleCount; ++j) {
-            r_[static_cast<std::size_t>(j)] =
-                As<Number>(SampleParameter(view.r.low, view.r.high, j, sampleCount));
-        }
-        counts_.resize(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
-        cycles_.resize(static_cast<std::size_t>(view.width));
-    }
+    explicit CKernelFrames(const CView& view) : frame_(view) {}
 
     // The seconds one frame takes.
     double Time(ERepeats repeats)
     {
         const auto start = std::chrono::steady_clock::now();
         UseExtendedPrecision();
-        std::fill(counts_.begin(), counts_.end(), 0u);
-        const CRowMap<Number> rows(As<Number>(view_.x.low), As<Number>(view_.x.high),
-                                   view_.height);
-        CSampleBatch<Number> batch;
-        batch.parameters = r_.data();
-        batch.count = static_cast<long>(r_.size());
-        batch.samplesPerColumn = view_.SamplesPerColumn();
-        batch.counts = counts_.data();
-        batch.height = view_.height;
-        batch.cycles = cycles_.data();
-        batch.rows = &rows;
-        batch.steps = view_.steps;
-        batch.states = view_.states;
-        CSampleChains<Number, kChains> chains(batch, repeats);
+        frame_.Clear();
+        CSampleChains<Number, kChains> chains(frame_.Batch(), repeats);
         chains.Run([] { return true; });
-        benchmark::DoNotOptimize(counts_.data());
+        benchmark::DoNotOptimize(frame_.Counts());
         benchmark::ClobberMemory();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
-    CView view_;
-    std::vector<Number> r_;
-    std::vector<std::uint32_t> counts_;
-    std::vector<COrbitCycle> cycles_;
+    CKernelFrame<Number> frame_;
 };
 
 void RepeatsRatio(benchmark::State& state, const CView& view)

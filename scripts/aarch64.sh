@@ -8,11 +8,13 @@
 #
 # The arm64 root is built once into build/deps/aarch64 (scripts/aarch64-sysroot.sh); the cross
 # build goes to build/aarch64 (the aarch64 preset), the host harness to build/release.
+# It builds and tests on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
 require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${AARCH64_PACKAGES[@]}"
-jobs=$(nproc)
 
 sysroot=$(bash scripts/aarch64-sysroot.sh | tail -n 1)
 

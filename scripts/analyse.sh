@@ -5,8 +5,11 @@
 #
 # usage: scripts/analyse.sh [DIRECTORY...]   (default: src tests tools bench; e.g.
 #        scripts/analyse.sh src for the program alone)
+# It runs the checks on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
+jobs=$(build_jobs)
 root=$(pwd)
 database=build/release/compile_commands.json
 if [ ! -f "$database" ]; then
@@ -36,7 +39,6 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 
 status=0
-jobs=$(nproc)
 
 echo "clang-tidy: ${#files[@]} files under ${directories[*]}"
 # One log a file, so that findings from parallel runs do not interleave. The counts of warnings

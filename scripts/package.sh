@@ -4,13 +4,16 @@
 #   sudo apt-get install ./build/package/vantrel_<version>_amd64.deb
 #
 # usage: scripts/package.sh
+# It builds on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
 require_packages "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
 cmake --preset package >/dev/null
-cmake --build --preset package -j "$(nproc)" >/dev/null
+cmake --build --preset package -j "$jobs" >/dev/null
 rm -f build/package/vantrel_*.deb
 (cd build/package && cpack -G DEB >/dev/null)
 echo "The package is $(echo build/package/vantrel_*.deb)"

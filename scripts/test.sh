@@ -6,9 +6,14 @@
 # analysis, the unit and smoke tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the explorer's tests under ThreadSanitizer, the web page under node and in headless Chromium,
 # the Windows build under Wine, and last the release's files as a user unpacks them.
+# It builds and tests on every core, or with VANTREL_JOBS jobs when that is set, and so do the
+# scripts it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
+export VANTREL_JOBS=$jobs
 # Everything the steps below need is checked here, once, so that a user who is not root learns at
 # the start all there is to do: one apt-get line, and root for the Debian package's test on a
 # fresh root, or that test skipped. Each script below checks its own packages again, for when it
@@ -25,7 +30,6 @@ require_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${AARCH64_PACKAGES[
 if $needs_root; then
     exit 1
 fi
-jobs=$(nproc)
 
 cmake --preset release
 cmake --build --preset release -j "$jobs"

@@ -10,7 +10,8 @@
 #
 # usage: scripts/web.sh          build build/web/ (index.html, vantrel.js, vantrel.wasm, favicon,
 #                                licence; the explorer's explore.html, its script and its two
-#                                engines) and run its tests
+#                                engines) and run its tests, and the explorer page's benchmark
+#                                once, untimed
 #        scripts/web.sh build    build build/web/ only
 #        scripts/web.sh serve [PORT]
 #                                build it, then serve it on 127.0.0.1 until Ctrl-C, cross-origin
@@ -18,8 +19,10 @@
 #                                PORT, or on a free port the system picks, which the server names
 #        scripts/web.sh bench    build it, then time the page's finished picture against 1280
 #                                bare frames in headless Chromium, and the explorer's page on the
-#                                home view, isolated and not, against its engine's render under
-#                                node and the x87 unit's natively, and print the ratios
+#                                home view, isolated and not, and not isolated with an engine that
+#                                computes every state instead of skipping what repeats, against
+#                                its engine's render under node and the x87 unit's natively, and
+#                                print the ratios
 # It builds on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -115,17 +118,21 @@ case "$mode" in
         # logs each request. -B keeps Python from writing bytecode into the source tree.
         exec /usr/bin/python3 -B -u scripts/web_serve.py build/web "$port"
         ;;
-    bench)
-        # The explorer's render timed natively, beside the web build's under node.
-        [ -f build/release/CMakeCache.txt ] || cmake --preset release
-        cmake --build --preset release -j "$jobs" --target vantrel_explore_timing
-        # -B keeps Python from writing bytecode into the source tree.
-        /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
-        exec /usr/bin/python3 -B bench/web/explore_bench.py build/web \
-            build/release/vantrel_explore_timing build/wasm/vantrel_explore_timing.js \
-            build/wasm/vantrel_explore_timing_threads.js
-        ;;
 esac
+
+# The explorer page's benchmark: the page, the explorer's render timed natively and the web
+# build's under node, and the page's engine that computes every state instead of skipping what
+# repeats, which the web build makes for the benchmark alone. -B keeps Python from writing
+# bytecode into the source tree.
+explore_bench=(/usr/bin/python3 -B bench/web/explore_bench.py build/web
+    build/release/vantrel_explore_timing build/wasm/vantrel_explore_timing.js
+    build/wasm/vantrel_explore_timing_threads.js build/wasm/bench-page)
+if [ "$mode" = bench ]; then
+    [ -f build/release/CMakeCache.txt ] || cmake --preset release
+    cmake --build --preset release -j "$jobs" --target vantrel_explore_timing
+    /usr/bin/python3 -B bench/web/page_bench.py build/web bench/web/bare_frames.html
+    exec "${explore_bench[@]}"
+fi
 
 # --- The tests --------------------------------------------------------------------------------
 # The host's MPFR evaluation; the host build is configured only if there is none yet, so that the
@@ -133,7 +140,7 @@ esac
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 # The explorer's page is compared with the host's vantrel-explore --render and its view edits.
 cmake --build --preset release -j "$jobs" --target vantrel_mpfr_reference vantrel-explore \
-    vantrel_view_edit
+    vantrel_view_edit vantrel_explore_timing
 
 # The line tests and every column of the wasm build against MPFR, under node.
 ctest --preset wasm -j "$jobs"
@@ -143,4 +150,12 @@ trap 'rm -f "$expected"' EXIT
 build/release/vantrel_mpfr_reference picture "$expected"
 /usr/bin/python3 -B tests/web/page_test.py build/web "$expected"
 /usr/bin/python3 -B tests/web/explore_test.py build/web build/release
+# The benchmarks are not timed here, but they must still run: both scripts compile, and the
+# explorer page's benchmark runs one round, which checks that every page and every build of the
+# engine it times draws the same picture at the size it measured. Nothing here asserts a time.
+/usr/bin/python3 -B -c 'import sys
+for name in sys.argv[1:]:
+    with open(name, encoding="utf-8") as script:
+        compile(script.read(), name, "exec")' bench/web/*.py
+"${explore_bench[@]}" --rounds 1
 echo "web.sh: build/web/ passes its tests under node and in headless Chromium"

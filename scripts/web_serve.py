@@ -34,7 +34,15 @@ def main():
         sys.exit(2)
     port = int(sys.argv[2]) if len(sys.argv) == 3 else 0
     handler = functools.partial(IsolatingHandler, directory=sys.argv[1])
-    with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+    # A port that another program holds, or one below 1024 without root, is the user's to change:
+    # one line says so, where Python would print its traceback.
+    try:
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+    except OSError as error:
+        print('web_serve.py: cannot serve on 127.0.0.1:%d: %s' % (port, error.strerror),
+              file=sys.stderr)
+        sys.exit(1)
+    with server:
         host, port = server.server_address[:2]
         print('Serving %s at http://%s:%d/ (cross-origin isolated; the explorer is explore.html)'
               % (sys.argv[1], host, port), flush=True)

@@ -15,6 +15,7 @@
 # changes.
 #
 # usage: scripts/windows.sh [--package-only]
+# It builds and tests on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -24,6 +25,8 @@ case "${1:-}" in
     --package-only) package_only=true ;;
     *) echo "usage: scripts/windows.sh [--package-only]" >&2; exit 2 ;;
 esac
+source scripts/jobs.sh
+jobs=$(build_jobs)
 if $package_only; then
     require_packages "${WINDOWS_PACKAGES[@]}"
 else
@@ -32,7 +35,6 @@ else
 fi
 
 root=$(pwd)
-jobs=$(nproc)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 deps=$root/build/deps/windows
 triple=x86_64-w64-mingw32

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -58,6 +59,9 @@ constexpr std::uint32_t kAxisInk = 0xFFC8C8C8u;
 constexpr int kAxisLeft = 64;
 constexpr int kAxisEdge = 10;
 constexpr int kAxisBottom = 44;
+// The orbit panel's colours: its ground of grey 16, and the bright ink of the states it plots.
+constexpr std::uint32_t kPanelGround = 0xFF101010u;
+constexpr std::uint32_t kOrbitInk = 0xFFFF5020u;
 
 // The tests' constant tables are made before main, where GoogleTest reads them; nothing could
 // catch what their construction threw there.
@@ -1228,8 +1232,6 @@ TEST(ExplorerNoDisplay, PrintsTheProgramsErrorLineAndExitsWithStatusOne)
 
 namespace {
 
-class ExplorerWindowAxesAndOrbit : public ::testing::TestWithParam<DisplayKind> {};
-
 // The start view at a size, evaluated by MPFR.
 MpfrViewInputs StartViewInputs(int width, int height)
 {
@@ -1305,6 +1307,72 @@ std::optional<Picture> SettledReadback(Explorer& explorer)
     return ::testing::AssertionSuccess();
 }
 
+// Waits until done() holds, asking again every 20 ms; false when the timeout passed first.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Whether the window's readback, at its full size, has the panel's bright ink, the plotted states
+// of its orbit, somewhere right of column x0 and below row y0.
+bool OrbitInkFrom(Explorer& explorer, int width, int height, int x0, int y0)
+{
+    const std::optional<Picture> now = explorer.Window().ReadPixels();
+    if (!now || now->width != width || now->height != height) {
+        return false;
+    }
+    for (int y = y0; y < height; ++y) {
+        for (int x = x0; x < width; ++x) {
+            if (now->At(x, y) == kOrbitInk) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The axes, the status line and the orbit panel on one kind of display, the window opened on the
+// start view; what the window shows is held against the headless render with Shows.
+class ExplorerWindowAxesAndOrbit : public ::testing::TestWithParam<DisplayKind> {
+protected:
+    // Whether the readback, once settled after the picture is done, holds the picture from
+    // (left, top) but for its column `except`, waited for until the timeout; the last readback is
+    // kept in shown_ and saved under the name, for a person to look at.
+    ::testing::AssertionResult Shows(Explorer& explorer, const Picture& picture, int left, int top,
+                                     int except, const std::string& name)
+    {
+        if (::testing::AssertionResult rendered = explorer.WaitUntilRendered(); !rendered) {
+            return rendered;
+        }
+        const auto until = std::chrono::steady_clock::now() + kClipboardTimeout;
+        ::testing::AssertionResult holds = ::testing::AssertionFailure() << "no readback";
+        while (!holds && std::chrono::steady_clock::now() < until) {
+            shown_ = SettledReadback(explorer);
+            if (shown_) {
+                holds = HoldsAt(*shown_, left, top, picture, except);
+            }
+        }
+        if (shown_) {
+            WritePngFile("/tmp/panelwin-" + name + "-" + NameOf(kind_) + ".png", *shown_);
+        }
+        if (!holds) {
+            holds << "\n" << explorer.Run().Describe();
+        }
+        return holds;
+    }
+
+    const DisplayKind kind_ = GetParam();
+    const int scale_ = OutputScale(kind_);
+    std::optional<Picture> shown_;
+};
+
 }  // namespace
 
 // A shows the axes round the diagram, which keeps exactly the pixels that --render draws at the
@@ -1312,29 +1380,21 @@ std::optional<Picture> SettledReadback(Explorer& explorer)
 // diagram alone at the window's size.
 TEST_P(ExplorerWindowAxesAndOrbit, AShowsAndHidesTheAxes)
 {
-    const DisplayKind kind = GetParam();
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind);
+    Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     explorer.Tap("a");
-    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
-    while (!explorer.AxesShown() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(explorer.AxesShown()) << explorer.Run().Describe();
-    ASSERT_TRUE(explorer.WaitUntilRendered());
-    const std::optional<Picture> shown = SettledReadback(explorer);
-    ASSERT_TRUE(shown);
-    WritePngFile("/tmp/panelwin-axes-" + std::string(NameOf(kind)) + ".png", *shown);
+    ASSERT_TRUE(WaitUntil([&] { return explorer.AxesShown(); })) << explorer.Run().Describe();
 
-    const int left = scale * kAxisLeft;
-    const int top = scale * kAxisEdge;
-    const int width = scale * (kWidth - kAxisLeft - kAxisEdge);
-    const int height = scale * (kHeight - kAxisBottom - kAxisEdge);
+    const int left = scale_ * kAxisLeft;
+    const int top = scale_ * kAxisEdge;
+    const int width = scale_ * (kWidth - kAxisLeft - kAxisEdge);
+    const int height = scale_ * (kHeight - kAxisBottom - kAxisEdge);
     std::string chunk;
-    EXPECT_TRUE(HoldsAt(*shown, left, top, HeadlessRender(kStartView, width, height, chunk)));
-    const Picture whole = HeadlessRender(kStartView, scale * kWidth, scale * kHeight, chunk);
-    EXPECT_NE(shown->pixels, whole.pixels);
+    EXPECT_TRUE(Shows(explorer, HeadlessRender(kStartView, width, height, chunk), left, top, -1, "axes"));
+    ASSERT_TRUE(shown_);
+    const Picture& shown = *shown_;
+    const Picture whole = HeadlessRender(kStartView, scale_ * kWidth, scale_ * kHeight, chunk);
+    EXPECT_NE(shown.pixels, whole.pixels);
 
     // Each tick's first pixel past the frame is the axes' ink, and the pixels two beside it,
     // where no other tick is, are not.
@@ -1353,26 +1413,26 @@ TEST_P(ExplorerWindowAxesAndOrbit, AShowsAndHidesTheAxes)
     ASSERT_GE(xTicks.ticks.size(), 3u);
     const int belowFrame = top + height + 1;
     for (const CAxisTick& tick : rTicks.ticks) {
-        EXPECT_EQ(shown->At(left + tick.pixel, belowFrame), kAxisInk) << "r tick " << tick.label;
+        EXPECT_EQ(shown.At(left + tick.pixel, belowFrame), kAxisInk) << "r tick " << tick.label;
         for (const int beside : {tick.pixel - 2, tick.pixel + 2}) {
             if (beside >= 0 && beside < width && !isTick(rTicks, beside)) {
-                EXPECT_NE(shown->At(left + beside, belowFrame), kAxisInk) << "beside r tick " << tick.label;
+                EXPECT_NE(shown.At(left + beside, belowFrame), kAxisInk) << "beside r tick " << tick.label;
             }
         }
     }
     const int leftOfFrame = left - 2;
     for (const CAxisTick& tick : xTicks.ticks) {
-        EXPECT_EQ(shown->At(leftOfFrame, top + tick.pixel), kAxisInk) << "x tick " << tick.label;
+        EXPECT_EQ(shown.At(leftOfFrame, top + tick.pixel), kAxisInk) << "x tick " << tick.label;
         for (const int beside : {tick.pixel - 2, tick.pixel + 2}) {
             if (beside >= 0 && beside < height && !isTick(xTicks, beside)) {
-                EXPECT_NE(shown->At(leftOfFrame, top + beside), kAxisInk) << "beside x tick " << tick.label;
+                EXPECT_NE(shown.At(leftOfFrame, top + beside), kAxisInk) << "beside x tick " << tick.label;
             }
         }
     }
 
     explorer.Move(kWidth / 2, kHeight / 2);
     explorer.Tap("a");
-    EXPECT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale));
+    EXPECT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale_));
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
@@ -1381,30 +1441,25 @@ TEST_P(ExplorerWindowAxesAndOrbit, AShowsAndHidesTheAxes)
 // reads back as MPFR's sample parameter of that column exactly.
 TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePointer)
 {
-    const DisplayKind kind = GetParam();
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind);
+    Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     // With the axes, so that the diagram's pixels start past their margin.
     explorer.Tap("a");
-    const int width = scale * (kWidth - kAxisLeft - kAxisEdge);
-    const CMpfrView mpfr(StartViewInputs(width, scale * (kHeight - kAxisBottom - kAxisEdge)));
+    const int width = scale_ * (kWidth - kAxisLeft - kAxisEdge);
+    const CMpfrView mpfr(StartViewInputs(width, scale_ * (kHeight - kAxisBottom - kAxisEdge)));
     const std::regex status(" · r ([0-9.e+-]+) · x ([0-9.e+-]+)( … ([0-9.e+-]+))?( · period [0-9]+| · no cycle)?$");
     for (const int column : {0, 37, 211, width - 1}) {
         // The point whose first pixel is the column or the one before it.
-        const int point = (scale * kAxisLeft + column) / scale;
+        const int point = (scale_ * kAxisLeft + column) / scale_;
         explorer.Move(point, 120);
-        const int under = point * scale - scale * kAxisLeft;
+        const int under = point * scale_ - scale_ * kAxisLeft;
         const ExtendedBits expected = mpfr.SampleParameter(under);
-        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
-        std::smatch match;
         std::string title;
-        bool read = false;
-        while (!read && std::chrono::steady_clock::now() < deadline) {
+        const bool read = WaitUntil([&] {
             title = explorer.Window().Title().value_or("");
-            read = std::regex_search(title, match, status) && MpfrReadDecimal(match[1].str()) == expected;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            std::smatch match;
+            return std::regex_search(title, match, status) && MpfrReadDecimal(match[1].str()) == expected;
+        });
         EXPECT_TRUE(read) << "at column " << under << ": " << title << "\nexpected " << expected;
     }
     explorer.Tap("q", "Control_L");
@@ -1416,13 +1471,11 @@ TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePo
 // for pixel.
 TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
 {
-    const DisplayKind kind = GetParam();
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind);
+    Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     explorer.Tap("a");
     ASSERT_TRUE(explorer.WaitUntilRendered());
-    const int stripTop = scale * (kHeight - kAxisBottom / 2);
+    const int stripTop = scale_ * (kHeight - kAxisBottom / 2);
     // The pointer stands at a point of the diagram until the title has its column's r and two
     // readbacks in a row agree. A compositor draws the pointer into its output, so the pixels
     // round it are left out of the comparisons.
@@ -1452,8 +1505,8 @@ TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
     };
     constexpr int kPointerReach = 32;
     const auto nearPointer = [&](const Shown& shown, int x, int y) {
-        return std::abs(x - scale * shown.x) <= scale * kPointerReach &&
-               std::abs(y - scale * shown.y) <= scale * kPointerReach;
+        return std::abs(x - scale_ * shown.x) <= scale_ * kPointerReach &&
+               std::abs(y - scale_ * shown.y) <= scale_ * kPointerReach;
     };
     // How many pixels differ in the strip and outside it, away from both pointers.
     const auto compare = [&](const Shown& a, const Shown& b, long& inStrip, long& outside) {
@@ -1470,7 +1523,7 @@ TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
     };
     const std::optional<Shown> first = showAt(kAxisLeft + 20, 60);
     ASSERT_TRUE(first) << explorer.Run().Describe();
-    ASSERT_EQ(first->picture.height, scale * kHeight);
+    ASSERT_EQ(first->picture.height, scale_ * kHeight);
     const std::optional<Shown> second = showAt(kAxisLeft + 150, 140);
     ASSERT_TRUE(second) << explorer.Run().Describe();
     long inStrip = 0;
@@ -1493,12 +1546,10 @@ TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
 // move it by one and by ten columns, and O hides the panel, the line staying.
 TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
 {
-    const DisplayKind kind = GetParam();
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind);
+    Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
-    const int width = scale * kWidth;
-    const int height = scale * kHeight;
+    const int width = scale_ * kWidth;
+    const int height = scale_ * kHeight;
     const int narrow = width - width * 2 / 5;
     std::string chunk;
     const Picture beside = HeadlessRender(kStartView, narrow, height, chunk);
@@ -1506,59 +1557,29 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
     const CMpfrView wide(StartViewInputs(width, height));
     const CMpfrView narrowed(StartViewInputs(narrow, height));
     const int clicked = 150;
-    const int pinned = MpfrColumnOf(narrowed, narrow, wide.SampleParameter(static_cast<long>(scale) * clicked));
+    const int pinned = MpfrColumnOf(narrowed, narrow, wide.SampleParameter(static_cast<long>(scale_) * clicked));
 
     explorer.Move(clicked, 100);
     explorer.Button(1, true);
     explorer.Button(1, false);
     // The panel's ground fills the window's right two fifths.
-    const auto panelShown = [&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::optional<Picture> now = explorer.Window().ReadPixels();
-        return now && now->width == width && now->At(width - 2, height - 2) == 0xFF101010u &&
-               now->At(narrow + 1, 1) == 0xFF101010u;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
-    while (!panelShown() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(panelShown()) << explorer.Run().Describe();
-    const auto pinnedAt = [&](const Picture& picture, int column, const char* what) {
-        ASSERT_TRUE(explorer.WaitUntilRendered());
-        const auto until = std::chrono::steady_clock::now() + kClipboardTimeout;
-        std::optional<Picture> shown;
-        ::testing::AssertionResult holds = ::testing::AssertionFailure() << "no readback";
-        while (!holds && std::chrono::steady_clock::now() < until) {
-            shown = SettledReadback(explorer);
-            if (shown) {
-                holds = HoldsAt(*shown, 0, 0, picture, column);
-            }
-        }
-        EXPECT_TRUE(holds) << what << "\n" << explorer.Run().Describe();
-        if (shown) {
-            WritePngFile("/tmp/panelwin-pin-" + std::string(what) + "-" + NameOf(kind) + ".png", *shown);
-        }
+        return now && now->width == width && now->At(width - 2, height - 2) == kPanelGround &&
+               now->At(narrow + 1, 1) == kPanelGround;
+    })) << explorer.Run().Describe();
+    // The readback parks the pointer outside; it comes back over the window, where an X server
+    // without a window manager sends the keys.
+    const auto pinnedAt = [&](const Picture& picture, int column, const std::string& what) {
+        EXPECT_TRUE(Shows(explorer, picture, 0, 0, column, "pin-" + what)) << what;
         explorer.Move(kWidth / 4, kHeight / 2);
     };
     pinnedAt(beside, pinned, "clicked");
 
     // The panel draws the pinned orbit, whose plotted states are its bright ink, and Ctrl+Shift+C
     // copies the pinned orbit, not the one under the pointer, as `--orbit` writes it.
-    const auto orbitDrawn = [&] {
-        const std::optional<Picture> now = explorer.Window().ReadPixels();
-        for (int y = 0; now && now->width == width && y < height; ++y) {
-            for (int x = narrow; x < width; ++x) {
-                if (now->At(x, y) == 0xFFFF5020u) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    const auto drawnBy = std::chrono::steady_clock::now() + kClipboardTimeout;
-    while (!orbitDrawn() && std::chrono::steady_clock::now() < drawnBy) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(orbitDrawn()) << explorer.Run().Describe();
+    EXPECT_TRUE(WaitUntil([&] { return OrbitInkFrom(explorer, width, height, narrow, 0); }))
+        << explorer.Run().Describe();
     LaunchOptions options;
     options.arguments = {"--orbit", MpfrDecimalOf(narrowed.SampleParameter(pinned)), "--view", kStartView};
     ChildProcess orbit(VANTREL_EXPLORER_PATH, options);
@@ -1571,12 +1592,11 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
     explorer.Tap("c");
     explorer.Key("Shift_L", false);
     explorer.Key("Control_L", false);
-    const auto copiedBy = std::chrono::steady_clock::now() + kClipboardTimeout;
     std::string copied = before;
-    while (copied == before && std::chrono::steady_clock::now() < copiedBy) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] {
         copied = explorer.Run().Display().Clipboard().value_or(before);
-    }
+        return copied != before;
+    });
     EXPECT_EQ(copied, orbit.StandardOutput());
 
     explorer.Tap("k");
@@ -1596,9 +1616,7 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
 // window says, and the orbit comes in later. The render takes one thread, beside the orbit's.
 TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
 {
-    const DisplayKind kind = GetParam();
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind, "", {"--threads", "1"});
+    Explorer explorer(kind_, "", {"--threads", "1"});
     ASSERT_TRUE(explorer.Start());
     const std::string longView = std::string(kStartView) + "&n=" + std::to_string(kMostSteps);
     ASSERT_TRUE(explorer.Run().Display().SetClipboard(longView));
@@ -1613,12 +1631,12 @@ TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
     ASSERT_TRUE(explorer.WaitForTitle(kComputing))
         << explorer.Window().Title().value_or("") << "\n" << explorer.Run().Describe();
     if (const std::optional<Picture> shown = explorer.Window().ReadPixels()) {
-        WritePngFile("/tmp/panelwin-computing-" + std::string(NameOf(kind)) + ".png", *shown);
+        WritePngFile("/tmp/panelwin-computing-" + std::string(NameOf(kind_)) + ".png", *shown);
     }
 
     // The click showed the panel beside the diagram, which is narrower since.
-    const int narrow = scale * kWidth - scale * kWidth * 2 / 5;
-    const CView panned = PanByPixels(ViewOf(longView, narrow, scale * kHeight), -narrow / 8, 0).view;
+    const int narrow = scale_ * kWidth - scale_ * kWidth * 2 / 5;
+    const CView panned = PanByPixels(ViewOf(longView, narrow, scale_ * kHeight), -narrow / 8, 0).view;
     explorer.Tap("Right");
     EXPECT_EQ(explorer.CopiedView(), ViewText(panned)) << explorer.Run().Describe();
     const std::string title = explorer.Window().Title().value_or("");
@@ -1640,65 +1658,32 @@ TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
 // pixels above it; with nothing pinned the panel follows the pointer's column.
 TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePointer)
 {
-    const DisplayKind kind = GetParam();
     // FIXME: under Wine the tall window's picture did not come within the wait either; held on
     // the native X11 build alone until that is understood.
     if (std::getenv("VANTREL_E2E_EXPLORER") != nullptr) {
         GTEST_SKIP() << "the tall window under Wine";
     }
-    const int scale = OutputScale(kind);
-    Explorer explorer(kind);
+    Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     constexpr int kTallWidth = 300;
     constexpr int kTallHeight = 400;
-    explorer.Window().Resize(kTallWidth, kTallHeight);
-    const auto sized = std::chrono::steady_clock::now() + kClipboardTimeout;
-    std::optional<WindowArea> area = explorer.Window().Area();
-    while ((!area || area->width != kTallWidth || area->height != kTallHeight) &&
-           std::chrono::steady_clock::now() < sized) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        area = explorer.Window().Area();
-    }
-    ASSERT_TRUE(area && area->width == kTallWidth && area->height == kTallHeight) << explorer.Run().Describe();
-    ASSERT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale));
+    ASSERT_TRUE(explorer.Resize(kTallWidth, kTallHeight));
+    ASSERT_TRUE(ShowsTheRenderOf(explorer, kStartView, scale_));
     explorer.Move(100, 50);
     explorer.Tap("o");
-    const int width = scale * kTallWidth;
-    const int height = scale * kTallHeight;
+    const int width = scale_ * kTallWidth;
+    const int height = scale_ * kTallHeight;
     const int above = height - height * 2 / 5;
-    const auto orbitDrawn = [&] {
-        const std::optional<Picture> now = explorer.Window().ReadPixels();
-        for (int y = above; now && now->height == height && y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (now->At(x, y) == 0xFFFF5020u) {
-                    return true;
-                }
-            }
+    // The pointer stirs within its column until the panel has drawn that column's orbit.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (OrbitInkFrom(explorer, width, height, 0, above)) {
+            return true;
         }
-        return false;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
-    while (!orbitDrawn() && std::chrono::steady_clock::now() < deadline) {
         explorer.Move(100 + static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() % 3), 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(orbitDrawn()) << explorer.Run().Describe();
-    ASSERT_TRUE(explorer.WaitUntilRendered());
+        return false;
+    })) << explorer.Run().Describe();
     std::string chunk;
-    const Picture diagram = HeadlessRender(kStartView, width, above, chunk);
-    const auto until = std::chrono::steady_clock::now() + kClipboardTimeout;
-    std::optional<Picture> shown;
-    ::testing::AssertionResult holds = ::testing::AssertionFailure() << "no readback";
-    while (!holds && std::chrono::steady_clock::now() < until) {
-        shown = SettledReadback(explorer);
-        if (shown) {
-            holds = HoldsAt(*shown, 0, 0, diagram);
-        }
-    }
-    EXPECT_TRUE(holds) << explorer.Run().Describe();
-    if (shown) {
-        WritePngFile("/tmp/panelwin-tall-" + std::string(NameOf(kind)) + ".png", *shown);
-    }
+    EXPECT_TRUE(Shows(explorer, HeadlessRender(kStartView, width, above, chunk), 0, 0, -1, "tall"));
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }

@@ -5,9 +5,12 @@
 # which the program configures, builds and starts.
 #
 # usage: tests/release_test.sh   (after the web and Windows builds, whose libraries it reuses)
+# It builds the unpacked source on every core, or with VANTREL_JOBS jobs when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/version.sh
+source scripts/jobs.sh
+jobs=$(build_jobs)
 
 fail() {
     echo "release test: $*" >&2
@@ -101,7 +104,7 @@ cmp -s LICENSE "$source_dir/LICENSE" || fail "$tarball's LICENSE differs from LI
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
     -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
     { cat "$work/configure.log" >&2; fail "the unpacked source does not configure"; }
-cmake --build "$work/build" --target vantrel -j "$(nproc)" >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" --target vantrel -j "$jobs" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log" >&2; fail "the unpacked source does not build"; }
 check_program "$work/build/vantrel"
 

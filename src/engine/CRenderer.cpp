@@ -23,6 +23,15 @@ constexpr int kChains = 5;
 constexpr int kChains = 2;
 #endif
 
+// The kernel skips what repeats once an orbit's state recurs, in every build but one: the page's
+// engine that the web build makes for the page's benchmark alone, which computes every state, so
+// that the benchmark times what the skipping gives the page.
+#ifdef VANTREL_COMPUTE_EVERY_STATE
+constexpr ERepeats kRepeats = ERepeats::Compute;
+#else
+constexpr ERepeats kRepeats = ERepeats::Skip;
+#endif
+
 // The samples an item holds at least.
 constexpr int kSamplesPerItem = 4 * kChains;
 
@@ -113,7 +122,7 @@ struct CRenderer::CItem {
         batch.samplesDone = &job->samplesDone;
         batch.steps = view.steps;
         batch.states = view.states;
-        chains = std::make_unique<CSampleChains<Extended, kChains>>(batch);
+        chains = std::make_unique<CSampleChains<Extended, kChains>>(batch, kRepeats);
     }
 };
 

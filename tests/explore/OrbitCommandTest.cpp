@@ -3,6 +3,7 @@
 // state, λ as MPFR's six digits; and a pixel column's lit rows in the program's --render of the
 // view are the rows MPFR maps --orbit's states to, for the column's r as MPFR computes it.
 #include "ChildProcess.h"
+#include "MpfrLyapunov.h"
 #include "MpfrView.h"
 #include "PngFile.h"
 
@@ -71,27 +72,14 @@ std::string HeaderValue(const COrbitText& text, const std::string& start)
 // MPFR's mean of ln|r (1 - 2x)| over the states at 256 bits, to six significant digits.
 std::string MpfrExponentText(const ExtendedBits& r, const std::vector<ExtendedBits>& states)
 {
-    mpfr_t parameter, x, total;
-    mpfr_inits2(256, parameter, x, total, static_cast<mpfr_ptr>(nullptr));
-    MpfrSetBits(parameter, r);
-    mpfr_set_zero(total, 1);
-    bool superstable = false;
-    for (const ExtendedBits& state : states) {
-        MpfrSetBits(x, state);
-        mpfr_mul_2si(x, x, 1, MPFR_RNDN);
-        mpfr_ui_sub(x, 1, x, MPFR_RNDN);
-        mpfr_abs(x, x, MPFR_RNDN);
-        superstable = superstable || mpfr_zero_p(x) != 0;
-        mpfr_mul(x, x, parameter, MPFR_RNDN);
-        mpfr_log(x, x, MPFR_RNDN);
-        mpfr_add(total, total, x, MPFR_RNDN);
-    }
-    mpfr_div_ui(total, total, static_cast<unsigned long>(states.size()), MPFR_RNDN);
+    mpfr_t total;
+    mpfr_init2(total, 256);
+    const bool superstable = MpfrLyapunovMean(total, r, states);
     char* digits = nullptr;
     mpfr_asprintf(&digits, "%.6RNg", total);
     std::string text = superstable ? "superstable" : digits;
     mpfr_free_str(digits);
-    mpfr_clears(parameter, x, total, static_cast<mpfr_ptr>(nullptr));
+    mpfr_clear(total);
     return text;
 }
 
