@@ -260,7 +260,10 @@ int SDLCALL CExplorerWindow::WatchEvent(void* window, SDL_Event* event)
     SDL_Event resized{};
     resized.user.type = self.resizeEvent_;
     resized.user.windowID = event->window.windowID;
+    // A user event carries its data in two pointers, which hold the size's two numbers here.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     resized.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data1));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     resized.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data2));
     self.sdl_.PeepEvents(&resized, 1, SDL_ADDEVENT, 0, 0);
     return 0;
