@@ -1658,11 +1658,6 @@ TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
 // pixels above it; with nothing pinned the panel follows the pointer's column.
 TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePointer)
 {
-    // FIXME: under Wine the tall window's picture did not come within the wait either; held on
-    // the native X11 build alone until that is understood.
-    if (std::getenv("VANTREL_E2E_EXPLORER") != nullptr) {
-        GTEST_SKIP() << "the tall window under Wine";
-    }
     Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     constexpr int kTallWidth = 300;
@@ -1684,6 +1679,9 @@ TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePo
     })) << explorer.Run().Describe();
     std::string chunk;
     EXPECT_TRUE(Shows(explorer, HeadlessRender(kStartView, width, above, chunk), 0, 0, -1, "tall"));
+    // The readback left the pointer outside, and an X server without a window manager sends the
+    // keys of a program under Wine, which does not take the server's focus, where the pointer is.
+    explorer.Move(100, 50);
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
