@@ -566,7 +566,7 @@ void CExplorerWindow::TakeColumns()
         if (exactShown_) {
             return;
         }
-            picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
+        picture_.Finish(view, renderer_.Counts(), renderer_.Periods());
         note_ = PictureNoteOf(view, renderer_.Counts());
         sdl_.SetTextureBlendMode(exact_.texture, SDL_BLENDMODE_NONE);
         sdl_.UpdateTexture(exact_.texture, nullptr, picture_.Bytes().data(), pitch);
@@ -740,7 +740,7 @@ void CExplorerWindow::FollowOrbit()
     }
     COrbitSummary summary;
     if (orbitWorker_.Take(summary)) {
-            orbit_ = std::move(summary);
+        orbit_ = std::move(summary);
         ++orbitSerial_;
         redraw_ = true;
     }

@@ -88,7 +88,8 @@ private:
     CTexture statusLine_;
     std::string overlayKey_;
     CCanvas statusGround_{0, 0};
-    // The status line that statusLine_ shows; false when it is to be remade.
+    // The status line that statusLine_ shows, and whether it shows it over statusGround_ as it
+    // is now.
     std::string statusShown_;
     bool statusMade_ = false;
     CView previewView_;
