@@ -96,8 +96,9 @@ cmake --build --preset wasm -j "$jobs"
 rm -rf build/web
 mkdir -p build/web
 for file in index.html vantrel.js vantrel.wasm favicon.png LICENSE.txt explore.html explore-page.js \
-    explore-binding.js explore-controls.js explore-drawing.js explore-history.js explore-input.js \
-    explore-png.js explore-engine.js explore-engine.wasm explore-engine-threads.js explore-engine-threads.wasm \
+    explore-axes.js explore-binding.js explore-controls.js explore-drawing.js explore-history.js explore-input.js \
+    explore-orbit.js explore-png.js explore-engine.js explore-engine.wasm explore-engine-threads.js \
+    explore-engine-threads.wasm \
     explore-engine-threads.worker.js; do
     if [ ! -f "build/wasm/web/$file" ]; then
         echo "web.sh: the build left no build/wasm/web/$file" >&2

@@ -85,10 +85,11 @@ cmp -s data/THIRD-PARTY "$work/${zip%.zip}/${zip%.zip}/THIRD-PARTY.txt" ||
     fail "$zip's THIRD-PARTY.txt differs from data/THIRD-PARTY"
 # The web ZIP: the page, its module, its icon and the licence, and the explorer's page with its
 # script's modules and its two engines, which any static host serves.
-check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-binding.js explore-controls.js \
+check_zip "$web" vantrel.wasm 'WebAssembly' LICENSE.txt explore-axes.js explore-binding.js explore-controls.js \
     explore-drawing.js explore-engine-threads.js explore-engine-threads.wasm \
     explore-engine-threads.worker.js explore-engine.js explore-engine.wasm explore-history.js \
-    explore-input.js explore-page.js explore-png.js explore.html favicon.png index.html vantrel.js \
+    explore-input.js explore-orbit.js explore-page.js explore-png.js explore.html favicon.png \
+    index.html vantrel.js \
     vantrel.wasm
 
 # The source archive: every committed file of HEAD in vantrel-<version>/ and nothing more, and a

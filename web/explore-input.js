@@ -1,13 +1,15 @@
 // The explorer page's input: the pointer, the fingers, the wheel and the keys on the canvas,
 // turned into calls of the engine's navigation in the picture's pixels. The keys are the engine's
 // key table's (src/page/PageKeys.cpp): it makes the edits of the view itself and names the
-// commands that are the page's, which actions makes; edited follows every call.
+// commands that are the page's, which actions makes; edited follows every call. pointer hears
+// of the pixel under the pointer (over, with null once it has left the canvas). A click or a tap,
+// a press let go on its own pixel without a drag, pins its column in the engine's navigation.
 
 // One notch of a wheel, as browsers count it in pixels, lines or pages.
 const PIXELS_PER_NOTCH = 100;
 const LINES_PER_NOTCH = 3;
 
-export function listenInput(canvas, boxFrame, engine, edited, actions) {
+export function listenInput(canvas, boxFrame, engine, edited, actions, pointer) {
   // A point of the window as a pixel of the picture, as the desktop maps its window's points.
   function pixelOf(clientX, clientY) {
     const rect = canvas.getBoundingClientRect();
@@ -45,6 +47,9 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
       return;
     }
     event.preventDefault();
+    // A finger has no pointer over the picture before it touches: the status line says the pixel
+    // it touched, and keeps it once it is lifted.
+    pointer.over(pixelOf(event.clientX, event.clientY));
     canvas.setPointerCapture(event.pointerId);
     pointers.set(event.pointerId, {x: event.clientX, y: event.clientY});
     if (pointers.size === 1) {
@@ -80,6 +85,7 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
   }
 
   function onPointerMove(event) {
+    pointer.over(pixelOf(event.clientX, event.clientY));
     onPointerHover(event);
     if (!pointers.has(event.pointerId)) {
       return;
@@ -125,6 +131,7 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
     const perNotch = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? LINES_PER_NOTCH
       : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? 1 : PIXELS_PER_NOTCH;
     const axes = event.shiftKey ? 1 : event.altKey ? 2 : 0;
+    pointer.over(pixelOf(event.clientX, event.clientY));
     engine.wheel(...pixelOf(event.clientX, event.clientY), -delta / perNotch, axes);
     edited();
   }
@@ -149,6 +156,11 @@ export function listenInput(canvas, boxFrame, engine, edited, actions) {
   canvas.addEventListener('pointerup', onPointerUp);
   canvas.addEventListener('pointercancel', onPointerUp);
   canvas.addEventListener('lostpointercapture', onPointerUp);
+  canvas.addEventListener('pointerleave', event => {
+    if (event.pointerType === 'mouse' && !pointers.has(event.pointerId)) {
+      pointer.over(null);
+    }
+  });
   canvas.addEventListener('wheel', onWheel, {passive: false});
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('contextmenu', event => event.preventDefault());

@@ -4,15 +4,19 @@
 // one gesture gives one view in both. Its modules each do one job: the engine's binding, the
 // drawing, the input, the bar's controls, the history and the PNG's text.
 import {loadEngine, threaded} from './explore-binding.js';
+import {createAxes} from './explore-axes.js';
 import {createControls} from './explore-controls.js';
 import {canvasSize, createDrawing, sayCap} from './explore-drawing.js';
 import {createHistory} from './explore-history.js';
 import {listenInput} from './explore-input.js';
+import {createOrbit} from './explore-orbit.js';
 import {withViewChunk} from './explore-png.js';
 
 const elements = Object.fromEntries(
   ['picture', 'stage', 'bar', 'menu', 'cap', 'readout', 'note', 'box', 'output', 'style',
-   'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save']
+   'palette', 'steps', 'states', 'home', 'back', 'forward', 'copy', 'save', 'raxis', 'xaxis',
+   'roffset', 'xoffset', 'status', 'orbit', 'cobweb', 'series', 'numbers', 'pin', 'copy-orbit',
+   'orbit-csv']
     .map(id => [id, document.getElementById(id)]));
 const canvas = elements.picture;
 
@@ -33,19 +37,28 @@ const NOTE_MS = 10000;
 // canvas shows the whole picture of the view, and finishedAt the performance.now() at which the
 // last finished picture was put on it.
 const state = {ready: false, isolated: false, threads: 0, finished: false, finishedAt: null,
-               view: '', note: ''};
+               view: '', note: '', status: '', pinned: -1, orbit: '',
+               orbitColumn: -1, orbitComputing: false};
 window.vantrelExplorer = state;
 
 let engine = null;
 let drawing = null;
 let controls = null;
 let pageHistory = null;
+let axes = null;
+let orbit = null;
+// The picture's pixel under the pointer, while it is over the canvas, and what the status line
+// said of it for which view.
+let pointerPixel = null;
+let statusFor = '';
 let pageNote = '';
 let pageNoteEnd = 0;
 // Whether columns have arrived that the canvas does not show yet, and when it was drawn last.
 let columnsWaiting = false;
 let drawnAt = -Infinity;
 let readoutAt = -Infinity;
+// Whether the bar lies across the top of a tall screen rather than at the right (explore.html).
+const barAcross = matchMedia('(orientation: portrait)');
 
 // The line that stands where the picture would when the page cannot start.
 function fail(text) {
@@ -70,6 +83,16 @@ function say(text) {
 }
 
 // --- Saving and copying ----------------------------------------------------------------------
+// A file downloaded under the name.
+function saveBlob(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  say('saved ' + name);
+}
+
 // A PNG of what a canvas shows, with the view's text in it, downloaded under the name.
 function download(source, name, text) {
   source.toBlob(blob => {
@@ -78,13 +101,7 @@ function download(source, name, text) {
       return;
     }
     blob.arrayBuffer().then(buffer => {
-      const png = new Blob([withViewChunk(new Uint8Array(buffer), text)], {type: 'image/png'});
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(png);
-      link.download = name;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-      say('saved ' + name);
+      saveBlob(new Blob([withViewChunk(new Uint8Array(buffer), text)], {type: 'image/png'}), name);
     });
   }, 'image/png');
 }
@@ -172,9 +189,14 @@ function update() {
   }
   const finished = (flags & 4) !== 0;
   // A picture to save that the renderer has left is computed between frames, with threads too.
-  if ((!threaded && !finished) || (flags & 8)) {
+  // So is an orbit the panel asked for.
+  if ((!threaded && !finished) || (flags & 8) || (flags & 64)) {
     queueCompute();
   }
+  if (flags & 32) {
+    orbit.taken();
+  }
+  orbit.computing((flags & 64) !== 0);
   if (flags & 16) {
     saveFinished();
   }
@@ -198,6 +220,22 @@ function update() {
   }
 }
 
+// The status line: what the engine says of the pixel under the pointer in the view shown.
+function showStatus() {
+  // The period comes once the picture is finished.
+  const across = barAcross.matches;
+  const key = pointerPixel ? [state.view, state.finished, across, ...pointerPixel].join(' ') : '';
+  if (key === statusFor) {
+    return;
+  }
+  statusFor = key;
+  state.status = pointerPixel ? engine.pointerStatus(...pointerPixel) : '';
+  // In the narrow panel at the right a part a line, the x range's ends each on its own, so that
+  // none of the long decimals is broken; the bar across a tall screen has them on one line.
+  elements.status.textContent = across ? state.status : state.status.split(' · ')
+    .flatMap(part => part.split(' … ').map((end, i) => (i > 0 ? '… ' : '') + end)).join('\n');
+}
+
 function changed() {
   controls.show();
   update();
@@ -208,6 +246,9 @@ function frame() {
   try {
     drawing.followSize();
     update();
+    axes.follow(state.view);
+    orbit.follow(state.view);
+    showStatus();
     if (pageNote && performance.now() > pageNoteEnd) {
       if (engine.note() === pageNote) {
         engine.say('');
@@ -240,6 +281,8 @@ function start(bound) {
     paste,
     save,
     help: () => say(engine.help()),
+    axes: () => axes.toggle(),
+    orbit: () => orbit.toggle(),
     // The readout says the period of the column under the pointer.
     pointed: () => {
       const text = engine.readout();
@@ -248,8 +291,26 @@ function start(bound) {
       }
     },
   };
+  axes = createAxes(elements, canvas, engine);
+  orbit = createOrbit(elements, canvas, engine, state, copy, saveBlob);
+  // The panel's buttons give the canvas its keys back, so that J and K move the pin on.
+  elements['copy-orbit'].addEventListener('click', () => {
+    orbit.copy();
+    canvas.focus();
+  });
+  elements['orbit-csv'].addEventListener('click', () => {
+    orbit.download();
+    canvas.focus();
+  });
   controls = createControls(elements, state, engine, edited, actions);
-  listenInput(canvas, elements.box, engine, edited, actions);
+  const pointer = {
+    over(pixel) {
+      pointerPixel = pixel;
+      orbit.pointerAt(pixel ? pixel[0] : -1);
+      showStatus();
+    },
+  };
+  listenInput(canvas, elements.box, engine, edited, actions, pointer);
   pageHistory.open();
   state.ready = true;
   canvas.focus();

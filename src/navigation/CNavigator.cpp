@@ -125,7 +125,7 @@ void CNavigator::Move(int column, int row)
 void CNavigator::Release(int column, int row)
 {
     if (gesture_ == EGesture::Pan && !gestureMoved_ && column == startX_ && row == startY_) {
-        pinned_ = std::clamp(column, 0, view_.width - 1);
+        Pin(std::clamp(column, 0, view_.width - 1));
         clicked_ = true;
     } else if (gesture_ == EGesture::Pan) {
         ContinueGesture(PanByPixels(gestureStart_, column - startX_, row - startY_));
@@ -239,11 +239,14 @@ void CNavigator::Resize(int width, int height)
     }
     EndGesture();
     const CViewEdit sized = Resized(view_, width, height);
-    // The pin stays on its r: on the column of the new size whose sample interval holds it.
-    const int pinned = pinned_ >= 0 ? ColumnOfParameter(sized.view, ParameterOfColumn(view_, pinned_)) : -1;
     view_ = sized.view;
     atLimit_ = sized.atLimit;
-    pinned_ = pinned;
+    // The pin stays on its r: on the column of the new size whose sample interval holds it. The r
+    // is the one it was put on, not the last size's column's, which lies at or left of it: taken
+    // anew at each size, the pin would creep left as the panel or the axes are hidden and shown.
+    if (pinned_ >= 0) {
+        pinned_ = ColumnOfParameter(view_, pinnedR_);
+    }
 }
 
 bool CNavigator::TakeClick()
@@ -272,7 +275,15 @@ int ColumnOfParameter(const CView& view, const Extended& r)
 void CNavigator::MovePin(int columns)
 {
     const int from = pinned_ >= 0 ? pinned_ : (view_.width - 1) / 2;
-    pinned_ = std::clamp(from + columns, 0, view_.width - 1);
+    Pin(std::clamp(from + columns, 0, view_.width - 1));
+}
+
+void CNavigator::Pin(int column)
+{
+    pinned_ = column;
+    if (column >= 0) {
+        pinnedR_ = ParameterOfColumn(view_, column);
+    }
 }
 
 void CNavigator::Open(const CView& view)
@@ -314,6 +325,8 @@ void CNavigator::Show(const CViewEdit& edit, bool continuesGesture)
         return;
     }
     view_ = edit.view;
+    // The pin stays on its column, at that column's r in the new view.
+    Pin(pinned_);
     if (continuesGesture && gestureVisited_) {
         if (history_ == EHistory::None) {
             history_ = EHistory::Replace;
@@ -341,4 +354,5 @@ void CNavigator::Replace(const CView& view)
     const CViewEdit sized = Resized(view, view_.width, view_.height);
     view_ = sized.view;
     atLimit_ = sized.atLimit;
+    Pin(pinned_);
 }

@@ -76,7 +76,8 @@ public:
     const CViewLimit& AtLimit() const { return atLimit_; }
     // The column whose orbit the front end shows, pinned by a click, or -1 when none is, when the
     // orbit follows the pointer. The pin stays on its column through every view change and is
-    // kept on its r, on the column that holds it, when the view is resized.
+    // kept on its r, on the column that holds it, when the view is resized: on the r of the column
+    // it was put on, so that resizing back gives back that column.
     int PinnedColumn() const { return pinned_; }
     void Unpin() { pinned_ = -1; }
     // Whether the last Release was a click that pinned a column, once.
@@ -106,6 +107,9 @@ private:
     EZoomAxes wheelAxes_ = EZoomAxes::Both;
     EHistory history_ = EHistory::None;
     CViewLimit atLimit_;
+    // The sample parameter of the pinned column in the last view that was not a resize of the one
+    // before, which the pin keeps through resizes.
+    Extended pinnedR_{};
     bool gestureVisited_ = false;
     // The gesture's pointer has left the pixel it was pressed on.
     bool gestureMoved_ = false;
@@ -117,4 +121,6 @@ private:
     void ContinueGesture(const CViewEdit& edit);
     // Opens a view with no step of the history.
     void Replace(const CView& view);
+    // Pins a column of the view, or none for -1, and keeps its r.
+    void Pin(int column);
 };

@@ -130,15 +130,25 @@ std::string CPageSession::Readout() const
     }
     // The period of the column under the pointer, once the picture it looks at is finished.
     std::string column;
-    if (IsFinished() && pointerColumn_ >= 0 && pointerColumn_ < navigator_.View().width &&
-        pointerRow_ >= 0 && pointerRow_ < navigator_.View().height) {
-        const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(pointerColumn_)];
-        column = PeriodReadout(cycle.Found() ? cycle.period : 0);
+    if (pointerRow_ >= 0 && pointerRow_ < navigator_.View().height) {
+        const long period = ColumnPeriod(pointerColumn_);
+        if (period >= 0) {
+            column = PeriodReadout(period);
+        }
     }
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(), "",
                                           pictureNote_, column);
     const std::string prefix = std::string(kTitlePrefix) + " — ";
     return title.compare(0, prefix.size(), prefix) == 0 ? title.substr(prefix.size()) : title;
+}
+
+long CPageSession::ColumnPeriod(int column) const
+{
+    if (!IsFinished() || column < 0 || column >= navigator_.View().width) {
+        return -1;
+    }
+    const COrbitCycle& cycle = renderer_.Cycles()[static_cast<std::size_t>(column)];
+    return cycle.Found() ? cycle.period : 0;
 }
 
 void CPageSession::PointAt(int column, int row)

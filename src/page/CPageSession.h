@@ -84,6 +84,9 @@ public:
     // The pixel under the pointer, whether pressed or not, or (-1, -1) once it has left the
     // picture: the readout says the period of its column.
     void PointAt(int column, int row);
+    // The period of a column of the finished picture, 0 where its orbit reaches no cycle, and -1
+    // while the picture is unfinished or for a column outside it.
+    long ColumnPeriod(int column) const;
     // The readout of the page's bar: the window title's part after its prefix, with the period
     // of the column under the pointer once the picture is finished.
     std::string Readout() const;

@@ -3,11 +3,13 @@
 // returned stays valid until the next call that returns one.
 
 #include "engine/OrbitCsv.h"
+#include "navigation/PointerStatus.h"
 #include "number/ExtendedDecimal.h"
 #include "number/ExtendedParts.h"
 #include "page/CPageSession.h"
 #include "page/PageKeys.h"
 #include "picture/CPalette.h"
+#include "view/AxisTicks.h"
 #include "view/ViewText.h"
 #include "view/ViewTitle.h"
 
@@ -31,6 +33,17 @@ const char* Text(const std::string& text)
 EZoomAxes Axes(int axes)
 {
     return axes == 1 ? EZoomAxes::ParameterOnly : axes == 2 ? EZoomAxes::StateOnly : EZoomAxes::Both;
+}
+
+// An axis's ticks as lines: the offset label first (an empty line where there is none), then
+// each tick's pixel, a space and its label, in increasing order of value.
+std::string TicksText(const CAxisTicks& axis)
+{
+    std::string text = axis.offset + "\n";
+    for (const CAxisTick& tick : axis.ticks) {
+        text += std::to_string(tick.pixel) + " " + tick.label + "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -271,6 +284,34 @@ EMSCRIPTEN_KEEPALIVE double vantrel_page_preview(int index)
     const std::vector<double> area = gSession->PreviewArea();
     return index >= 0 && index < static_cast<int>(area.size()) ? area[static_cast<std::size_t>(index)]
                                                                : 0;
+}
+
+// The ticks of the view shown, along r (axis 0, pixel columns) or x (axis 1, pixel rows), as
+// TicksText writes them.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_ticks(int axis)
+{
+    const CView& view = gSession->Navigator().View();
+    return Text(TicksText(axis == 0 ? ParameterTicks(view) : StateTicks(view)));
+}
+
+// What the status line says of the picture's pixel under the pointer, with its column's period
+// once the picture is finished.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_pointer_status(int column, int row)
+{
+    return Text(PointerStatus(gSession->Navigator().View(), column, row,
+                              gSession->ColumnPeriod(column)));
+}
+
+// The column a click, a tap or the pin's keys pinned, or -1 while none is.
+EMSCRIPTEN_KEEPALIVE int vantrel_page_pinned()
+{
+    return gSession->Navigator().PinnedColumn();
+}
+
+// A file name for the orbit's CSV that says its r.
+EMSCRIPTEN_KEEPALIVE const char* vantrel_page_orbit_file_name()
+{
+    return Text("vantrel-orbit-r" + gSession->Orbit().rText + ".csv");
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vantrel_page_view_text()

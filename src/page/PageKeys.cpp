@@ -33,6 +33,15 @@ const std::vector<CPageKey>& PageKeys()
         {"Ctrl+V", "V", EHeld::Yes, EHeld::Either, "paste"},
         {"S", "s", EHeld::No, EHeld::No, "save"},
         {"S", "S", EHeld::No, EHeld::No, "save"},
+        {"A", "a", EHeld::No, EHeld::No, "axes"},
+        {"A", "A", EHeld::No, EHeld::No, "axes"},
+        {"O", "o", EHeld::No, EHeld::No, "orbit"},
+        {"O", "O", EHeld::No, EHeld::No, "orbit"},
+        // Shift gives J and K their capitals, which the browser names as keys of their own.
+        {"J K", "j", EHeld::No, EHeld::No, "pin-left"},
+        {"J K", "k", EHeld::No, EHeld::No, "pin-right"},
+        {"Shift+J K", "J", EHeld::No, EHeld::No, "pin-far-left"},
+        {"Shift+J K", "K", EHeld::No, EHeld::No, "pin-far-right"},
         {"", "F1", EHeld::Either, EHeld::Either, "help"},
         {"", "?", EHeld::Either, EHeld::Either, "help"},
     };
@@ -53,6 +62,7 @@ std::string PageHelp()
     return HelpText({{"wheel", "", "zoom (Shift r, Alt x)"},
                      {"drag", "", "pan"},
                      {"Shift+drag or right drag", "", "box"},
-                     {"two fingers", "", "pinch"}},
+                     {"two fingers", "", "pinch"},
+                     {"click or tap", "", "pin r"}},
                     PageKeys());
 }

@@ -321,7 +321,10 @@ TEST(Navigator, AClickPinsAColumnAndThePinCommandsMoveIt)
 }
 
 // A resize keeps the pin on its r: column c of r=3:4 at 9 pixels is 3 + c/8, at 17 pixels 3 + c/16
-// and at 5 pixels 3 + c/4, where 3.375 lies in column 1's interval [3.25, 3.5).
+// and at 5 pixels 3 + c/4, where 3.375 lies in column 1's interval [3.25, 3.5). At 7 pixels, 3 + c/6,
+// it lies in column 2's [3.33, 3.5), whose own r lies in column 2 of 9 pixels: the pin keeps the r it
+// was put on, so that hiding the panel and showing it again gives back the column, and so does a
+// pan's or a pin key's column in its new view.
 TEST(Navigator, AResizeKeepsThePinOnItsParameter)
 {
     CNavigator navigator(ViewOf("r=3:4&x=0.25:0.5", 9, 9));
@@ -331,6 +334,23 @@ TEST(Navigator, AResizeKeepsThePinOnItsParameter)
     EXPECT_EQ(navigator.PinnedColumn(), 6);
     navigator.Resize(5, 9);
     EXPECT_EQ(navigator.PinnedColumn(), 1);
+    navigator.Resize(9, 9);
+    navigator.Resize(7, 9);
+    EXPECT_EQ(navigator.PinnedColumn(), 2);
+    navigator.Resize(9, 9);
+    EXPECT_EQ(navigator.PinnedColumn(), 3);
+    // Dragged by four columns to 2.5:3.5, the pin stays on column 3, at its r there, 2.875; so
+    // does a pin key's column.
+    navigator.Press(0, 0, false);
+    navigator.Move(4, 0);
+    navigator.Release(4, 0);
+    ASSERT_EQ(ViewText(navigator.View()), ViewText(ViewOf("r=2.5:3.5&x=0.25:0.5", 9, 9)));
+    for (const int column : {3, 4}) {
+        navigator.Resize(7, 9);
+        navigator.Resize(9, 9);
+        EXPECT_EQ(navigator.PinnedColumn(), column);
+        navigator.Command("pin-right");
+    }
     const CView view = ViewOf("r=3:4&x=0.25:0.5", 5, 9);
     for (const auto& [text, column] : std::vector<std::pair<std::string, int>>{
              {"2.5", 0}, {"3", 0}, {"3.2499999", 0}, {"3.25", 1}, {"3.74", 2}, {"4", 4}}) {

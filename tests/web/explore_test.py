@@ -15,10 +15,11 @@ usage: /usr/bin/python3 tests/web/explore_test.py PAGE_FOLDER HOST_BUILD [unitte
 """
 
 import base64
-import re
+import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -26,6 +27,7 @@ import tempfile
 import time
 import unittest
 import zlib
+from fractions import Fraction
 
 import browser
 
@@ -36,6 +38,11 @@ SUB_PATH = '/courses/chaos/vantrel/'
 PICTURE_TIMEOUT = 300
 # How long an input may take to change the view, which it does before any picture is computed.
 CHANGE_TIMEOUT = 10
+# How long an orbit may take to reach the panel, the longest here some seconds.
+ORBIT_TIMEOUT = 120
+# How long a whole test may take, its pictures and its waits together, before it fails by name
+# where it was rather than hang the run.
+TEST_TIMEOUT = 900
 HOME = ''
 DEEP = 'r=3.9:3.90000000000001'
 DENSITY = 'r=3.5:3.6&x=0.3:0.6&style=density'
@@ -48,6 +55,12 @@ SHOW_SECONDS = 1.0
 SIZES = [(640, 360), (333, 217)]
 # The panel at the right of the picture on a screen wider than tall: 15em of 14 px.
 PANEL = 210
+# The axes' frame round the canvas in CSS pixels: x's labels at its left, r's below it.
+AXES_WIDTH = 76
+AXES_HEIGHT = 48
+# The orbit panel between the picture and the controls: 20em of 14 px, narrower where the
+# diagram would have less than half the window's width, which it keeps.
+ORBIT = 280
 # The most pixels of the canvas's drawing buffer, a 4K screen's.
 MOST_PIXELS = 3840 * 2160
 
@@ -59,6 +72,26 @@ for (let i = 0; i < pixels.length; i += 0x8000) {
   text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
 }
 return [canvas.width, canvas.height, btoa(text)];
+"""
+
+
+# Each axis's ticks: the picture's pixel under the middle of each mark, from the marks' CSS places
+# and the canvas's pixels per CSS pixel, with its label, and the offset's label.
+AXIS_TICKS = """
+const canvas = document.getElementById('picture');
+const box = canvas.getBoundingClientRect();
+const axis = (id, offset, start, extent, pixels) => ({
+  offset: document.getElementById(offset).textContent,
+  ticks: [...document.querySelectorAll('#' + id + ' .tick')].map((mark, i) => {
+    const place = mark.getBoundingClientRect();
+    const middle = start === 'left' ? (place.left + place.right) / 2 - box.left
+                                    : (place.top + place.bottom) / 2 - box.top;
+    return [Math.floor(middle * pixels / extent),
+            document.querySelectorAll('#' + id + ' .label')[i].textContent];
+  }),
+});
+return {r: axis('raxis', 'roffset', 'left', box.width, canvas.width),
+        x: axis('xaxis', 'xoffset', 'top', box.height, canvas.height)};
 """
 
 
@@ -147,6 +180,50 @@ def predicted(text, width, height, *edits):
     return result.stdout.strip()
 
 
+# --- The view's arithmetic, evaluated apart ---------------------------------------------------
+# Rationals rounded to the x87 extended format, 64 significant bits, to nearest with ties to
+# even: the sample parameters and rows of a view from its text, with no code of the program's.
+def extended(value):
+    """VALUE, a Fraction, rounded to the nearest value of the extended format."""
+    value = Fraction(value)
+    if value == 0:
+        return value
+    sign = -1 if value < 0 else 1
+    value = abs(value)
+    exponent = value.numerator.bit_length() - value.denominator.bit_length()
+    if Fraction(2) ** exponent > value:
+        exponent -= 1
+    unit = Fraction(2) ** (exponent - 63)
+    scaled = value / unit
+    whole = scaled.numerator // scaled.denominator
+    rest = scaled - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    return sign * whole * unit
+
+
+def ranges_of(text):
+    """A points view's r and x ranges, each end the extended value of its decimal."""
+    fields = fields_of(text)
+    return ([extended(Fraction(end)) for end in fields['r'].split(':')],
+            [extended(Fraction(end)) for end in fields['x'].split(':')])
+
+
+def column_parameter(text, width, column):
+    """The sample parameter of a points view's column: (j * (r1 - r0)) / (n - 1) + r0, each
+    operation rounded."""
+    (r0, r1), _ = ranges_of(text)
+    return extended(extended(extended(column * extended(r1 - r0)) / (width - 1)) + r0)
+
+
+def state_row(text, height, x):
+    """The row a state of value X counts on: trunc((x1 - x) * scale), scale = (height - 1) /
+    (x1 - x0), each operation rounded."""
+    _, (x0, x1) = ranges_of(text)
+    scale = extended(Fraction(height - 1) / extended(x1 - x0))
+    return math.floor(extended(extended(x1 - x) * scale))
+
+
 def fields_of(text):
     """The fields of a view text by name."""
     return dict(field.split('=', 1) for field in text.split('&'))
@@ -178,8 +255,11 @@ class ExplorerPage:
         self.driver.quit()
 
     def metrics(self, width, height, ratio=1):
-        """The window that gives the canvas WIDTH x HEIGHT CSS pixels."""
-        self.window(width + PANEL, height, ratio)
+        """The window that gives the canvas WIDTH x HEIGHT CSS pixels, beside its axes and the
+        orbit panel: the panel's whole width, or what is left of it beside a diagram that keeps
+        half the window's width and its axes (calc(50vw + 77px) with the axes' 76 pixels)."""
+        whole = width + AXES_WIDTH + ORBIT + PANEL
+        self.window(whole if width >= whole / 2 + 1 else 2 * width - 2, height + AXES_HEIGHT, ratio)
 
     def window(self, width, height, ratio=1, mobile=False):
         self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
@@ -236,19 +316,38 @@ class ExplorerPage:
         return self.driver.execute_cdp_cmd(command, parameters)
 
     def mouse(self, kind, x, y, button='left', buttons=0, modifiers=0):
+        """A mouse event at (X, Y) in the window's CSS pixels."""
         self.cdp('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button, buttons=buttons,
                  clickCount=1, modifiers=modifiers)
 
-    def click(self, x, y):
+    def on_canvas(self, x, y):
+        """The window's point of the canvas's CSS pixel (X, Y): beside the axes, at (64, 8) on
+        a screen wider than tall, below the bar on a taller one."""
+        left, top, _, _ = self.rectangle('picture')
+        return x + left, y + top
+
+    def click_at(self, x, y):
+        """A click at (X, Y) in the window's CSS pixels."""
         self.mouse('mouseMoved', x, y, button='none')
         self.mouse('mousePressed', x, y, buttons=1)
         self.mouse('mouseReleased', x, y, buttons=0)
 
+    def click(self, x, y):
+        """A click at the canvas's CSS pixel (X, Y)."""
+        self.click_at(*self.on_canvas(x, y))
+
+    def middle(self, element):
+        """The window's point in the middle of the element with this id, scrolled into view first
+        as a user scrolls the panel of a short window to reach a control."""
+        return self.driver.execute_script(
+            'const element = document.getElementById(arguments[0]);'
+            " element.scrollIntoView({block: 'nearest', inline: 'nearest'});"
+            ' const box = element.getBoundingClientRect();'
+            ' return [box.left + box.width / 2, box.top + box.height / 2]', element)
+
     def click_on(self, element):
         """A click in the middle of the element with this id."""
-        self.click(*self.driver.execute_script(
-            'const box = document.getElementById(arguments[0]).getBoundingClientRect();'
-            ' return [box.left + box.width / 2, box.top + box.height / 2]', element))
+        self.click_at(*self.middle(element))
 
     def choose(self, element, key):
         """Opens the menu of this id with a click, moves its choice with an arrow KEY and takes it
@@ -265,10 +364,16 @@ class ExplorerPage:
         self.key('Enter', 'Enter', 13)
 
     def wheel(self, x, y, notches):
+        """NOTCHES of the wheel at the canvas's CSS pixel (X, Y)."""
+        self.wheel_at(*self.on_canvas(x, y), notches)
+
+    def wheel_at(self, x, y, notches):
         self.cdp('Input.dispatchMouseEvent', type='mouseWheel', x=x, y=y, deltaX=0,
                  deltaY=-100 * notches)
 
     def drag(self, start, end, modifiers=0):
+        """A drag between the canvas's CSS pixels START and END."""
+        start, end = self.on_canvas(*start), self.on_canvas(*end)
         self.mouse('mouseMoved', *start, button='none', modifiers=modifiers)
         self.mouse('mousePressed', *start, buttons=1, modifiers=modifiers)
         middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
@@ -278,7 +383,8 @@ class ExplorerPage:
 
     def pinch(self, start, end):
         """Two fingers from the points of START to those of END."""
-        points = lambda pair: [{'x': x, 'y': y, 'id': i} for i, (x, y) in enumerate(pair)]
+        points = lambda pair: [dict(zip(('x', 'y'), self.on_canvas(x, y)), id=i)
+                               for i, (x, y) in enumerate(pair)]
         self.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=points(start))
         self.cdp('Input.dispatchTouchEvent', type='touchMove', touchPoints=points(end))
         self.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
@@ -300,6 +406,19 @@ class ExplorerPage:
             ' (text === null ? Promise.resolve() : navigator.clipboard.writeText(text))'
             '  .then(() => navigator.clipboard.readText()).then(done, error => done("" + error))',
             text)
+
+
+class TimedTest(unittest.TestCase):
+    """A test that fails after TEST_TIMEOUT seconds, with its name and the line it was waiting
+    at, instead of hanging, e.g. on a page that stopped answering."""
+
+    def setUp(self):
+        def expired(signum, frame):
+            raise TimeoutError('%s did not end within %d s' % (self.id(), TEST_TIMEOUT))
+
+        signal.signal(signal.SIGALRM, expired)
+        signal.alarm(TEST_TIMEOUT)
+        self.addCleanup(signal.alarm, 0)
 
 
 class ExplorerTests:
@@ -498,15 +617,16 @@ class ExplorerTests:
         self.assertEqual(explorer['view'], start)
 
         # Outside the canvas the keys and the wheel are the browser's: Tab leaves the canvas for
-        # the panel, Backspace deletes a digit of a field rather than go back, and the wheel over
-        # the panel zooms nothing.
+        # the orbit panel's first button, Backspace deletes a digit of a field rather than go
+        # back, and the wheel over the panel zooms nothing.
         page.key('Tab', 'Tab', 9)
-        self.assertEqual(page.driver.execute_script('return document.activeElement.id'), 'style')
+        self.assertEqual(page.driver.execute_script('return document.activeElement.id'),
+                         'copy-orbit')
         entries = page.driver.execute_script('return history.length')
         page.click_on('steps')
         page.key('End', 'End', 35)
         page.key('Backspace', 'Backspace', 8)
-        page.wheel(width + PANEL // 2, 10, 1)
+        page.wheel_at(page.middle('bar')[0], page.rectangle('bar')[1] + 10, 1)
         explorer = page.wait_until_finished(self)
         self.assertEqual(explorer['view'], start)
         self.assertEqual(page.driver.execute_script(
@@ -793,10 +913,273 @@ class ExplorerTests:
                     "   return [element.id || element.tagName, box.left, box.top, box.right,"
                     "           box.bottom]; })")
                 self.assertTrue(any(name == 'steps' for name, *_ in controls) or not opened)
-                for name, a, b, c, d in controls:
-                    overlap = min(c, right) - max(a, left) > 0 and min(d, bottom) - max(b, top) > 0
-                    self.assertFalse(overlap, '%s at %r covers the picture at %r' % (
-                        name, (a, b, c, d), (left, top, right, bottom)))
+                # Neither the picture, its axes nor the orbit panel is under a control, and the
+                # panel is beside or below the picture and its axes.
+                shown = {name: page.rectangle(name) for name in ('orbit', 'raxis', 'xaxis')}
+                self.assertTrue(all(c - a > 0 and d - b > 0 for a, b, c, d in shown.values()),
+                                shown)
+                orbit = shown['orbit']
+                self.assertTrue(0 <= orbit[0] and orbit[2] <= width and 0 <= orbit[1] and
+                                orbit[3] <= height, orbit)
+                shown['picture'] = (left, top, right, bottom)
+                overlaps = lambda a, b: (min(a[2], b[2]) - max(a[0], b[0]) > 0 and
+                                         min(a[3], b[3]) - max(a[1], b[1]) > 0)
+                for name, *control in controls:
+                    for what, place in shown.items():
+                        self.assertFalse(overlaps(control, place), '%s at %r covers the %s at %r'
+                                         % (name, control, what, place))
+                for what in ('picture', 'raxis', 'xaxis'):
+                    self.assertFalse(overlaps(orbit, shown[what]), 'the orbit panel at %r covers '
+                                     'the %s at %r' % (orbit, what, shown[what]))
+
+    def test_axes_stand_at_the_pixels_of_their_decimals_and_a_toggles_them(self):
+        page = self.page
+        width, height = SIZES[0]
+        # A view of the home's round ticks, and one so narrow in r that its ticks share an offset.
+        for text, ratio, offset in [(HOME, 1, ''), ('r=3.5699:3.57&x=0.3:0.9', 2, '3.5699 +')]:
+            with self.subTest(view=text, ratio=ratio):
+                page.open(text, width, height, ratio)
+                size = (width * ratio, height * ratio)
+                view = page.wait_until_finished(self, size=size)['view']
+                axes = page.driver.execute_script(AXIS_TICKS)
+                self.assertEqual(axes['r']['offset'], offset)
+                self.assertEqual(axes['x']['offset'], '')
+                for axis in ('r', 'x'):
+                    labels = [label for _, label in axes[axis]['ticks']]
+                    self.assertGreaterEqual(len(labels), 5, axis)
+                    self.assertEqual(len(set(labels)), len(labels), axis)
+                base = Fraction(offset[:-2]) if offset else 0
+                for column, label in axes['r']['ticks']:
+                    value = base + Fraction(label)
+                    self.assertLessEqual(column_parameter(view, size[0], column), value, label)
+                    self.assertLess(value, column_parameter(view, size[0], column + 1), label)
+                for row, label in axes['x']['ticks']:
+                    self.assertEqual(state_row(view, size[1], extended(Fraction(label))), row,
+                                     label)
+                # A hides the axes, and the canvas takes their place; A shows them again.
+                page.key('a', 'KeyA', 65)
+                wider = ((width + AXES_WIDTH) * ratio, (height + AXES_HEIGHT) * ratio)
+                hidden = page.wait_until_finished(self, size=wider)
+                self.assertFalse(page.driver.execute_script(
+                    "return document.getElementById('raxis').getClientRects().length > 0 ||"
+                    " document.getElementById('xaxis').getClientRects().length > 0"))
+                self.assertEqual(hidden['view'], predicted(text, *wider))
+                self.assert_canvas_is(hidden['view'], *wider)
+                page.key('A', 'KeyA', 65, modifiers=8)
+                shown = page.wait_until_finished(self, size=size)
+                self.assertEqual(shown['view'], predicted(text, *size))
+                self.assertEqual(page.driver.execute_script(AXIS_TICKS), axes)
+
+    def test_the_status_line_names_the_exact_r_under_the_pointer(self):
+        page = self.page
+        width, height = SIZES[0]
+        text = 'r=3.5:3.6&x=0.2:0.9'
+        for ratio in (1, 2):
+            page.open(text, width, height, ratio)
+            size = (width * ratio, height * ratio)
+            view = page.wait_until_finished(self, size=size)['view']
+            for x, y in [(0.25, 0.25), (123.5, 45.5), (width - 0.25, height - 0.25)]:
+                with self.subTest(ratio=ratio, at=(x, y)):
+                    page.mouse('mouseMoved', *page.on_canvas(x, y), button='none')
+                    column, row = int(x * ratio), int(y * ratio)
+                    deadline = time.monotonic() + CHANGE_TIMEOUT
+                    status = ''
+                    while time.monotonic() < deadline:
+                        status = page.state()[1]['status']
+                        if status.startswith('r ') and status != getattr(self, '_last', None):
+                            break
+                        time.sleep(0.05)
+                    self._last = status
+                    match = re.match(r'^r (\S+) · x (\S+)(?: … (\S+))?', status)
+                    self.assertIsNotNone(match, status)
+                    r_text, low, high = match.groups()
+                    # The decimal reads back as the column's sample parameter, and no decimal of
+                    # fewer digits does.
+                    self.assertEqual(extended(Fraction(r_text)),
+                                     column_parameter(view, size[0], column))
+                    digits = len(r_text.replace('.', '').lstrip('0'))
+                    if digits > 1:
+                        shorter = Fraction(round(Fraction(r_text) * 10 ** (digits - 2)),
+                                           10 ** (digits - 2))
+                        for candidate in (shorter - Fraction(1, 10 ** (digits - 2)), shorter,
+                                          shorter + Fraction(1, 10 ** (digits - 2))):
+                            self.assertNotEqual(extended(candidate), extended(Fraction(r_text)))
+                    # The finished picture's period of the column, as the readout says it.
+                    readout = page.driver.execute_script(
+                        "return document.getElementById('readout').textContent")
+                    period = re.search(r' · (period \d+|no cycle)', readout)
+                    self.assertIsNotNone(period, readout)
+                    self.assertTrue(status.endswith(' · ' + period.group(1)), (status, readout))
+                    # The row's x range, from the row's state down to the next row's, holds
+                    # the states that count on the row: its ends count on the rows round it.
+                    top = high if high is not None else low
+                    self.assertIn(state_row(view, size[1], extended(Fraction(top))),
+                                  (row - 1, row), status)
+                    self.assertIn(state_row(view, size[1], extended(Fraction(low))),
+                                  (row, row + 1) if high is not None else (row,), status)
+
+    def assert_shown(self, column, pinned):
+        """Waits until the panel shows the orbit of COLUMN with PINNED pinned."""
+        deadline = time.monotonic() + ORBIT_TIMEOUT
+        explorer = self.page.state()[1]
+        while time.monotonic() < deadline and (explorer['pinned'], explorer['orbitColumn']) != (
+                pinned, column):
+            time.sleep(0.05)
+            explorer = self.page.state()[1]
+        self.assertEqual((explorer['pinned'], explorer['orbitColumn']), (pinned, column),
+                         'the pinned column and the column of the orbit shown')
+        return explorer
+
+    def assert_pinned(self, column, size, view):
+        """Waits until COLUMN is pinned and the panel shows its orbit: the line at its pixel, the
+        panel's r its sample parameter, and the orbit the host's vantrel-explore --orbit of it,
+        copied by Copy orbit."""
+        page = self.page
+        explorer = self.assert_shown(column, column)
+        self.assertTrue(page.driver.execute_script(
+            "return document.getElementById('orbit').getClientRects().length > 0"))
+        # The line stands over the middle of the column's pixel.
+        left, _, right, _ = page.rectangle('pin')
+        canvas = page.rectangle('picture')
+        self.assertEqual(int(((left + right) / 2 - canvas[0]) * size[0] / (canvas[2] - canvas[0])),
+                         column)
+        r_text = re.match(r'^r (\S+)\n', explorer['orbit']).group(1)
+        self.assertEqual(extended(Fraction(r_text)), column_parameter(view, size[0], column))
+        expected = subprocess.run([os.path.join(HOST, 'vantrel-explore'), '--orbit', r_text,
+                                   '--view', view], check=True, capture_output=True,
+                                  text=True).stdout
+        # The panel lists the cycle's states, up to 16, each one of the states --orbit prints: the
+        # orbits here reach their cycles long before their plotted states.
+        length = re.search(r'^# exact cycle length = (\d+)$', expected, re.M)
+        listed = re.search(r'\nits (?:first 16 )?states:\n((?:\S+\n)+)', explorer['orbit'])
+        if length is None:
+            self.assertIsNone(listed, explorer['orbit'])
+        else:
+            self.assertIsNotNone(listed, explorer['orbit'])
+            states = listed.group(1).split()
+            self.assertEqual(len(states), min(int(length.group(1)), 16), explorer['orbit'])
+            plotted = {line.split(',')[1] for line in expected.splitlines()
+                       if re.match(r'^\d+,', line)}
+            self.assertLessEqual(set(states), plotted, explorer['orbit'])
+        page.clipboard('')
+        page.click_on('copy-orbit')
+        deadline = time.monotonic() + CHANGE_TIMEOUT
+        while page.clipboard() != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(page.clipboard(), expected)
+
+    def test_a_click_pins_its_column_and_the_panel_shows_and_copies_its_orbit(self):
+        page = self.page
+        origin = self.server.url.split(SUB_PATH)[0]
+        page.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        text = 'r=3.2:4&x=0:1'
+        try:
+            # A desktop's window and a phone's, where a tap pins.
+            for window, ratio, mobile in [((1280, 800), 1, False), ((390, 844), 3, True)]:
+                with self.subTest(window=window, ratio=ratio):
+                    page.window(*window, ratio, mobile)
+                    page.load(text)
+                    explorer = page.wait_until_finished(self)
+                    view = explorer['view']
+                    size = tuple(page.state()[4])
+                    self.assertEqual(explorer['pinned'], -1)
+                    x, y = 150.5, 60.5
+                    column = int(x * ratio)
+                    if not mobile:
+                        # Until a column is pinned the panel follows the pointer.
+                        page.mouse('mouseMoved', *page.on_canvas(x + 10, y), button='none')
+                        self.assert_shown(int((x + 10) * ratio), -1)
+                    # A drag pans and pins nothing.
+                    page.drag((100, 100), (120, 100))
+                    explorer = page.wait_until_finished(self, view)
+                    view = explorer['view']
+                    self.assertEqual(explorer['pinned'], -1)
+                    # A click, or a tap, pins its column.
+                    if mobile:
+                        point = dict(zip(('x', 'y'), page.on_canvas(x, y)), id=0)
+                        page.cdp('Input.dispatchTouchEvent', type='touchStart',
+                                 touchPoints=[point])
+                        page.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+                    else:
+                        page.click(x, y)
+                    self.assert_pinned(column, size, view)
+                    self.assertEqual(page.fragment(), view)
+                    # J and K move the pin by one column, and with Shift by ten.
+                    for key, code, shift, by in [('k', 'KeyK', 0, 1), ('J', 'KeyJ', 8, -10),
+                                                 ('K', 'KeyK', 8, 10), ('j', 'KeyJ', 0, -1)]:
+                        page.key(key, code, ord(code[-1]), modifiers=shift)
+                        column += by
+                        self.assert_pinned(column, size, view)
+                    # O hides the panel and the picture takes its place; O shows it again.
+                    page.key('o', 'KeyO', 79)
+                    deadline = time.monotonic() + CHANGE_TIMEOUT
+                    while tuple(page.state()[4]) == size and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    larger = tuple(page.state()[4])
+                    explorer = page.wait_until_finished(self, size=larger)
+                    self.assertFalse(page.driver.execute_script(
+                        "return document.getElementById('orbit').getClientRects().length > 0"))
+                    self.assertGreater(larger[0] * larger[1], size[0] * size[1])
+                    self.assertEqual(explorer['view'], predicted(view, *larger))
+                    self.assert_canvas_is(explorer['view'], *larger)
+                    page.key('O', 'KeyO', 79, modifiers=8)
+                    explorer = page.wait_until_finished(self, size=size)
+                    self.assertEqual(explorer['view'], view)
+                    self.assert_pinned(column, size, view)
+        finally:
+            page.cdp('Browser.resetPermissions')
+
+    def after_a_frame(self):
+        """The page's state once two of its animation frames have passed, so that its own frame
+        has followed what came before."""
+        return self.page.driver.execute_async_script(
+            'const done = arguments[0];'
+            ' requestAnimationFrame(() => requestAnimationFrame(() => done(window.vantrelExplorer)))')
+
+    def test_a_long_orbit_leaves_the_page_answering_while_it_is_computed(self):
+        # 50 million steps a column of chaos, where no orbit reaches a cycle of the format: the
+        # orbit takes the page seconds, and the picture far longer.
+        page = self.page
+        origin = self.server.url.split(SUB_PATH)[0]
+        page.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        try:
+            page.window(1280, 800)
+            page.load('r=3.9:4&n=50000000')
+            deadline = time.monotonic() + CHANGE_TIMEOUT
+            while not (page.state()[1] or {}).get('ready') and time.monotonic() < deadline:
+                time.sleep(0.05)
+            _, explorer, _, _, size = page.state()
+            view, size = explorer['view'], tuple(size)
+            x, y = 150.5, 60.5
+            column = int(x)
+            page.click(x, y)
+            deadline = time.monotonic() + CHANGE_TIMEOUT
+            while (explorer['pinned'], explorer['orbitComputing']) != (column, True) and \
+                    time.monotonic() < deadline:
+                time.sleep(0.02)
+                explorer = page.state()[1]
+            self.assertEqual((explorer['pinned'], explorer['orbitComputing']), (column, True),
+                             'the pin, and the orbit seen being computed between frames')
+            # While it is computed, the frame after a pointer move says the new pixel's r, and the
+            # one after K has moved the pin; the orbit is not shown yet, and the first one,
+            # replaced, never is.
+            page.mouse('mouseMoved', *page.on_canvas(x + 40, y + 20), button='none')
+            explorer = self.after_a_frame()
+            r_text = re.match(r'^r (\S+) · ', explorer['status']).group(1)
+            self.assertEqual(extended(Fraction(r_text)), column_parameter(view, size[0], column + 40))
+            self.assertFalse(explorer['finished'])
+            self.assertEqual((explorer['orbitColumn'], explorer['orbitComputing']), (-1, True))
+            page.key('k', 'KeyK', 75)
+            explorer = self.after_a_frame()
+            self.assertEqual(explorer['pinned'], column + 1)
+            self.assertNotEqual(explorer['orbitColumn'], column)
+            # Then it is shown, and it is the host's.
+            self.assert_pinned(column + 1, size, view)
+            self.assertFalse(page.state()[1]['orbitComputing'])
+        finally:
+            page.cdp('Browser.resetPermissions')
 
     def test_canvas_pixels_are_capped_at_a_high_pixel_ratio(self):
         width, height, ratio = 1190, 900, 10
@@ -826,7 +1209,7 @@ class ExplorerTests:
         self.assertEqual([url for url in resources if not url.startswith(self.server.url)], [])
 
 
-class NotIsolated(ExplorerTests, unittest.TestCase):
+class NotIsolated(ExplorerTests, TimedTest):
     """Served without the isolation headers: one thread, the page's own, computes."""
 
     HEADERS = None
@@ -835,7 +1218,7 @@ class NotIsolated(ExplorerTests, unittest.TestCase):
         self.assertEqual((explorer['isolated'], explorer['threads']), (False, 1))
 
 
-class Isolated(ExplorerTests, unittest.TestCase):
+class Isolated(ExplorerTests, TimedTest):
     """Served cross-origin isolated: a pool of workers, more than one, computes."""
 
     HEADERS = browser.ISOLATION_HEADERS
@@ -845,7 +1228,7 @@ class Isolated(ExplorerTests, unittest.TestCase):
         self.assertGreater(explorer['threads'], 1)
 
 
-class WithoutItsEngine(unittest.TestCase):
+class WithoutItsEngine(TimedTest):
     def test_says_why_it_cannot_start(self):
         folder = tempfile.mkdtemp(prefix='vantrel-explore-broken.')
         try:
