@@ -90,10 +90,11 @@ std::string ExplorerPath()
 // The program's window, the user's hands on it, and its clipboard.
 class Explorer {
 public:
-    explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "")
+    // The start view at the tests' size, and the options given after them.
+    explicit Explorer(DisplayKind kind, const std::string& workingDirectory = "",
+                      const std::vector<std::string>& options = {})
         : scale_(OutputScale(kind)), run_(ExplorerPath(), kExplorerTitle, kind,
-               {"--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
-               workingDirectory)
+               Arguments(options), workingDirectory)
     {
     }
 
@@ -333,6 +334,14 @@ public:
     }
 
 private:
+    static std::vector<std::string> Arguments(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> arguments = {
+            "--view", kStartView, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+
     int scale_;
     ProgramOnDisplay run_;
     const ShownWindow* window_ = nullptr;
@@ -995,7 +1004,8 @@ private:
 
 // Under load on two processors, the explorer is started again and again, and in each run its
 // renders are restarted before they finish, at two sizes: every first picture finishes, the window
-// that appeared first is the one that stays, and the view is the one the edits lead to. Rounds
+// that appeared first is the one that stays, and the view is the one the edits lead to, each read
+// at the size it was made at though the window is resized again at once after them. Rounds
 // begin until kStressRounds have run or kStressBudget has passed, so the test's time is bounded
 // whatever the machine; the last round's picture is checked pixel for pixel.
 constexpr int kStressRounds = 12;
@@ -1027,10 +1037,6 @@ TEST(ExplorerStress, RestartedRendersOnTwoBusyProcessorsAllFinishInTheOneWindow)
         explorer.Move(100, 80);
         explorer.Wheel(1);
         explorer.Tap("minus");
-        // FIXME: a resize at once after these three edits, with no look at the window between,
-        // now and then leads to another view since the window's navigation moved into the shared
-        // navigator; the copied view here keeps the round to what the view edits predict.
-        ASSERT_EQ(explorer.CopiedView(), ViewText(zoomed)) << explorer.Run().Describe();
         ASSERT_TRUE(explorer.Resize(kWidth, kHeight));
         explorer.Tap("Right");
         ASSERT_TRUE(explorer.WaitUntilRendered());
@@ -1460,6 +1466,81 @@ TEST_P(ExplorerWindowAxesAndOrbit, TheStatusLineSaysTheSampleParameterUnderThePo
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// A move of the pointer over the diagram changes the status line's strip under the r labels and
+// no other pixel of the window, and a return to a column shows that column's line again, pixel
+// for pixel.
+TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
+{
+    Explorer explorer(kind_);
+    ASSERT_TRUE(explorer.Start());
+    explorer.Tap("a");
+    ASSERT_TRUE(explorer.WaitUntilRendered());
+    const int stripTop = scale_ * (kHeight - kAxisBottom / 2);
+    // The pointer stands at a point of the diagram until the title has its column's r and two
+    // readbacks in a row agree. A compositor draws the pointer into its output, so the pixels
+    // round it are left out of the comparisons.
+    struct Shown {
+        int x = 0;
+        int y = 0;
+        Picture picture;
+    };
+    const auto showAt = [&](int x, int y) -> std::optional<Shown> {
+        const std::string before = explorer.Window().Title().value_or("");
+        explorer.Move(x, y);
+        const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
+        while (explorer.Window().Title().value_or(before) == before &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::optional<Picture> last;
+        for (int attempt = 0; attempt < kReadbacks; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::optional<Picture> now = explorer.Window().ReadPixels();
+            if (now && last && now->pixels == last->pixels) {
+                return Shown{x, y, *now};
+            }
+            last = std::move(now);
+        }
+        return std::nullopt;
+    };
+    constexpr int kPointerReach = 32;
+    const auto nearPointer = [&](const Shown& shown, int x, int y) {
+        return std::abs(x - scale_ * shown.x) <= scale_ * kPointerReach &&
+               std::abs(y - scale_ * shown.y) <= scale_ * kPointerReach;
+    };
+    // How many pixels differ in the strip and outside it, away from both pointers.
+    const auto compare = [&](const Shown& a, const Shown& b, long& inStrip, long& outside) {
+        inStrip = outside = 0;
+        for (int y = 0; y < a.picture.height; ++y) {
+            for (int x = 0; x < a.picture.width; ++x) {
+                if (nearPointer(a, x, y) || nearPointer(b, x, y) ||
+                    a.picture.At(x, y) == b.picture.At(x, y)) {
+                    continue;
+                }
+                ++(y >= stripTop ? inStrip : outside);
+            }
+        }
+    };
+    const std::optional<Shown> first = showAt(kAxisLeft + 20, 60);
+    ASSERT_TRUE(first) << explorer.Run().Describe();
+    ASSERT_EQ(first->picture.height, scale_ * kHeight);
+    const std::optional<Shown> second = showAt(kAxisLeft + 150, 140);
+    ASSERT_TRUE(second) << explorer.Run().Describe();
+    long inStrip = 0;
+    long outside = 0;
+    compare(*first, *second, inStrip, outside);
+    EXPECT_GT(inStrip, 0) << "the status line did not change: " << SaveReadback(second->picture);
+    EXPECT_EQ(outside, 0) << "readbacks saved as " << SaveReadback(first->picture) << " and "
+                          << SaveReadback(second->picture);
+    const std::optional<Shown> again = showAt(kAxisLeft + 20, 60);
+    ASSERT_TRUE(again) << explorer.Run().Describe();
+    compare(*first, *again, inStrip, outside);
+    EXPECT_EQ(inStrip + outside, 0) << "readbacks saved as " << SaveReadback(first->picture)
+                                    << " and " << SaveReadback(again->picture);
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
 // A click without a drag pins the column under it, a line marks it over the diagram, and the
 // panel appears beside the diagram with that column's orbit, which Ctrl+Shift+C copies; the pin keeps its r on the narrower diagram, K and Shift+J
 // move it by one and by ten columns, and O hides the panel, the line staying.
@@ -1530,21 +1611,53 @@ TEST_P(ExplorerWindowAxesAndOrbit, AClickPinsTheKeysMoveThePinAndOHidesThePanel)
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
+// An orbit of the most steps a view takes is computed off the event loop: while the panel says
+// it is computing the pinned column's orbit, a key pans the view and Ctrl+C copies it, as the
+// window says, and the orbit comes in later. The render takes one thread, beside the orbit's.
+TEST_P(ExplorerWindowAxesAndOrbit, ALongOrbitLeavesTheWindowAnswering)
+{
+    Explorer explorer(kind_, "", {"--threads", "1"});
+    ASSERT_TRUE(explorer.Start());
+    const std::string longView = std::string(kStartView) + "&n=" + std::to_string(kMostSteps);
+    ASSERT_TRUE(explorer.Run().Display().SetClipboard(longView));
+    explorer.Tap("v", "Control_L");
+    ASSERT_TRUE(explorer.WaitForTitle(" · N " + std::to_string(kMostSteps) + " · "))
+        << explorer.Run().Describe();
+    constexpr const char* kComputing = "computing the orbit";
+    // The click pins r = 3.7, where the orbit finds no cycle to end it early.
+    explorer.Move(kWidth * 3 / 5, kHeight / 2);
+    explorer.Button(1, true);
+    explorer.Button(1, false);
+    ASSERT_TRUE(explorer.WaitForTitle(kComputing))
+        << explorer.Window().Title().value_or("") << "\n" << explorer.Run().Describe();
+    if (const std::optional<Picture> shown = explorer.Window().ReadPixels()) {
+        WritePngFile("/tmp/panelwin-computing-" + std::string(NameOf(kind_)) + ".png", *shown);
+    }
+
+    // The click showed the panel beside the diagram, which is narrower since.
+    const int narrow = scale_ * kWidth - scale_ * kWidth * 2 / 5;
+    const CView panned = PanByPixels(ViewOf(longView, narrow, scale_ * kHeight), -narrow / 8, 0).view;
+    explorer.Tap("Right");
+    EXPECT_EQ(explorer.CopiedView(), ViewText(panned)) << explorer.Run().Describe();
+    const std::string title = explorer.Window().Title().value_or("");
+    EXPECT_NE(title.find("view copied"), std::string::npos) << title;
+    EXPECT_NE(title.find(kComputing), std::string::npos) << title;
+
+    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
+    while (explorer.Window().Title().value_or(kComputing).find(kComputing) != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(explorer.Window().Title().value_or(kComputing).find(kComputing), std::string::npos)
+        << "the orbit never came in\n" << explorer.Run().Describe();
+    explorer.Tap("q", "Control_L");
+    EXPECT_TRUE(EndsCleanly(explorer.Run()));
+}
+
 // On a window taller than wide, O shows the panel below the diagram, which keeps its exact
 // pixels above it; with nothing pinned the panel follows the pointer's column.
 TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePointer)
 {
-    // FIXME: on sway a window resized taller than it opened does not show the headless render of
-    // its view at the new size, with or without the panel; not yet understood, so the tall layout
-    // is held on X11 alone.
-    if (kind_ != DisplayKind::kX11) {
-        GTEST_SKIP() << "the tall window on sway";
-    }
-    // FIXME: under Wine the tall window's picture did not come within the wait either; held on
-    // the native X11 build alone until that is understood.
-    if (std::getenv("VANTREL_E2E_EXPLORER") != nullptr) {
-        GTEST_SKIP() << "the tall window under Wine";
-    }
     Explorer explorer(kind_);
     ASSERT_TRUE(explorer.Start());
     constexpr int kTallWidth = 300;
@@ -1566,6 +1679,9 @@ TEST_P(ExplorerWindowAxesAndOrbit, OShowsThePanelBelowATallDiagramFollowingThePo
     })) << explorer.Run().Describe();
     std::string chunk;
     EXPECT_TRUE(Shows(explorer, HeadlessRender(kStartView, width, above, chunk), 0, 0, -1, "tall"));
+    // The readback left the pointer outside, and an X server without a window manager sends the
+    // keys of a program under Wine, which does not take the server's focus, where the pointer is.
+    explorer.Move(100, 50);
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }

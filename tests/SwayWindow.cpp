@@ -33,5 +33,6 @@ std::optional<std::string> SwayWindow::Title() const
 bool SwayWindow::Resize(int width, int height) const
 {
     return sway_.Command("[title=\"" + title_.Pattern() + "\"] resize set " +
-                         std::to_string(width) + " " + std::to_string(height));
+                         std::to_string(width) + " " + std::to_string(height) +
+                         ", move position 0 0");
 }

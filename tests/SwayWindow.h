@@ -18,7 +18,9 @@ public:
     // The compositor's close request, what sway's kill command sends.
     void RequestClose() const override;
     std::optional<std::string> Title() const override;
-    // Sway's resize command, which a floating window takes as it is.
+    // Sway's resize command, which a floating window takes as it is, and its move back to the
+    // output's top left corner: sway keeps a resized floating window's centre where it was, so a
+    // window made taller than it opened would reach above the output, where no capture sees it.
     bool Resize(int width, int height) const override;
 
 private:

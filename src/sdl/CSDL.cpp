@@ -128,6 +128,15 @@ void CSDL::GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
     }
 }
 
+Uint32 CSDL::RegisterEvents(int count)
+{
+    const Uint32 first = SDL_RegisterEvents(count);
+    if (first == static_cast<Uint32>(-1)) {
+        Fatal("CSDL::RegisterEvents", "no event types left to register");
+    }
+    return first;
+}
+
 void CSDL::DestroyWindow(SDL_Window* window)
 {
     SDL_DestroyWindow(window);
@@ -181,6 +190,22 @@ void CSDL::ShowWindow(SDL_Window* window)
 void CSDL::SetHint(const char* name, const char* value)
 {
     SDL_SetHint(name, value);
+}
+
+void CSDL::AddEventWatch(SDL_EventFilter filter, void* userdata)
+{
+    SDL_AddEventWatch(filter, userdata);
+}
+
+void CSDL::DelEventWatch(SDL_EventFilter filter, void* userdata)
+{
+    SDL_DelEventWatch(filter, userdata);
+}
+
+int CSDL::PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType,
+                     Uint32 maxType)
+{
+    return SDL_PeepEvents(events, count, action, minType, maxType);
 }
 
 void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h)

@@ -27,6 +27,8 @@ public:
     void SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode);
     void RenderDrawRect(SDL_Renderer* renderer, const SDL_Rect* rect);
     void GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h);
+    // The explorer's own event type, which no event of SDL2's is folded into.
+    Uint32 RegisterEvents(int count);
 
     // Forwarders: nothing they could report would change what the program does next.
     void DestroyWindow(SDL_Window* window);
@@ -44,6 +46,12 @@ public:
     // does not know is ignored, as SDL2 itself does.
     void ShowWindow(SDL_Window* window);
     void SetHint(const char* name, const char* value);
+    // A watch sees each event as it is queued, before the events queued after it; events added
+    // by PeepEvents are queued as they stand, past every filter and watch.
+    void AddEventWatch(SDL_EventFilter filter, void* userdata);
+    void DelEventWatch(SDL_EventFilter filter, void* userdata);
+    int PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType,
+                   Uint32 maxType);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
     int SetClipboardText(const char* text);
     char* GetClipboardText();

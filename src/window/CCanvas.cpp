@@ -21,6 +21,20 @@ void CCanvas::Fill(int left, int top, int width, int height, std::uint32_t colou
     }
 }
 
+CCanvas CCanvas::Cut(int left, int top, int width, int height)
+{
+    CCanvas part(width, height);
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + part.width_, width_);
+    for (int y = std::max(top, 0); y < std::min(top + part.height_, height_) && x0 < x1; ++y) {
+        const auto from = pixels_.begin() + static_cast<long>(y) * width_;
+        std::copy(from + x0, from + x1,
+                  part.pixels_.begin() + static_cast<long>(y - top) * part.width_ + (x0 - left));
+        std::fill(from + x0, from + x1, 0u);
+    }
+    return part;
+}
+
 void CCanvas::Blend(int x, int y, std::uint32_t colour, unsigned alpha)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha == 0) {

@@ -17,6 +17,9 @@ public:
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
 
     void Fill(int left, int top, int width, int height, std::uint32_t colour);
+    // Takes the rectangle out: a canvas of its size with its pixels, transparent where it lies
+    // outside this one, which is left transparent there.
+    CCanvas Cut(int left, int top, int width, int height);
     // A line one pixel wide from (x0, y0) to (x1, y1), both ends included, each pixel the nearest
     // to the line's points, the colour laid over what is there with its alpha.
     void Line(double x0, double y0, double x1, double y1, std::uint32_t colour);

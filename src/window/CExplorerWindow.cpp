@@ -17,6 +17,7 @@
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,6 +37,9 @@ constexpr auto kFastRender = std::chrono::milliseconds(6);
 constexpr auto kHold = std::chrono::milliseconds(8);
 // While a render goes on, the loop looks for input this often between its waits for the picture.
 constexpr auto kInputSlice = std::chrono::milliseconds(2);
+// An orbit that the panel has waited for this long is said to be computing; a quicker one
+// replaces the one before with no word between, as the pointer crosses columns.
+constexpr auto kOrbitPatience = std::chrono::milliseconds(200);
 
 // The key table's lines: the help's entries, one a line.
 std::vector<std::string> KeyTableLines()
@@ -126,6 +130,8 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
     // The click that gives the window the focus begins a drag there, as the wheel already zooms.
     sdl_.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl_.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    resizeEvent_ = sdl_.RegisterEvents(1);
+    sdl_.AddEventWatch(&CExplorerWindow::WatchEvent, this);
     title_ = WindowTitle(view, kRendering, {}, "");
     // SDL2 makes a new window in place of one whose flags its renderer cannot draw into, such as
     // one without SDL_WINDOW_OPENGL for an OpenGL renderer. The window is made hidden and shown
@@ -145,13 +151,14 @@ CExplorerWindow::CExplorerWindow(CSDL& sdl, const CView& view, int threads)
 CExplorerWindow::~CExplorerWindow()
 {
     renderer_.Cancel();
-    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_, &overlay_}) {
+    for (const CTexture* texture : {&exact_, &preview_, &spare_, &keyTable_, &overlay_, &statusLine_}) {
         if (texture->texture != nullptr) {
             sdl_.DestroyTexture(texture->texture);
         }
     }
     sdl_.DestroyRenderer(screen_);
     sdl_.DestroyWindow(window_);
+    sdl_.DelEventWatch(&CExplorerWindow::WatchEvent, this);
     sdl_.Quit();
 }
 
@@ -241,12 +248,40 @@ void CExplorerWindow::ObserveFrames(std::function<void(const CFrame&)> observer)
     frameObserver_ = std::move(observer);
 }
 
+int SDLCALL CExplorerWindow::WatchEvent(void* window, SDL_Event* event)
+{
+    // SDL2 calls its watches on the thread that queues the event, before the event is queued and
+    // after it has dropped the resize still queued, so the window's own event stands where the
+    // resize does, and no later resize takes it away.
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
+        return 0;
+    }
+    CExplorerWindow& self = *static_cast<CExplorerWindow*>(window);
+    SDL_Event resized{};
+    resized.user.type = self.resizeEvent_;
+    resized.user.windowID = event->window.windowID;
+    // A user event carries its data in two pointers, which hold the size's two numbers here.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    resized.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data1));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    resized.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(event->window.data2));
+    self.sdl_.PeepEvents(&resized, 1, SDL_ADDEVENT, 0, 0);
+    return 0;
+}
+
 void CExplorerWindow::HandleEvent(const SDL_Event& event)
 {
     // Any event may change the picture, the box or the window.
     redraw_ = true;
     int column = 0;
     int row = 0;
+    if (event.type == resizeEvent_) {
+        // The size of this resize is the event's own, in points, with as many pixels to a point
+        // as the drawable has now: SDL2's window and renderer already say the newest size.
+        LayOut(static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data1)),
+               static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data2)));
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         quit_ = true;
@@ -255,9 +290,8 @@ void CExplorerWindow::HandleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             quit_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            // SDL2 has already taken in any later resize, whose size its window and renderer
-            // say now; the size of this one is the event's own, in points, with as many pixels
-            // to a point as the drawable has now.
+            // The window's own event of this resize came just before it, unless a full queue
+            // refused that one; at the same size, this lays out nothing anew.
             LayOut(event.window.data1, event.window.data2);
         } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             UpdateStatus(false);
@@ -621,23 +655,19 @@ void CExplorerWindow::DrawOverlay()
     sdl_.GetRendererOutputSize(screen_, &width, &height);
     const std::string key = ViewText(view) + "|" + std::to_string(width) + "x" + std::to_string(height) +
                             "|" + std::to_string(axes) + std::to_string(panelShown_) + "|" +
-                            std::to_string(pinned) + "|" + status_ + "|" + std::to_string(orbitSerial_);
-    // FIXME: the whole overlay is remade and uploaded when the status line changes, at each move
-    // of the pointer over the diagram; the status line could have a texture of its own.
+                            std::to_string(pinned) + "|" + std::to_string(orbitSerial_) +
+                            std::to_string(orbitSaysComputing_);
     if (key != overlayKey_ || overlay_.texture == nullptr) {
         CCanvas canvas(width, height);
         if (axes) {
             DrawAxes(canvas, *font_, view, diagram, layout_.status, density_);
-            if (!status_.empty()) {
-                const int tick = Points(kTickPoints, density_);
-                const CTextLine line = font_->Draw(status_, Points(kLabelPoints, density_));
-                canvas.Text(line, layout_.status.left + tick,
-                            layout_.status.top + (layout_.status.height - line.height) / 2, kAxisInk);
-            }
         }
         if (panelShown_) {
             const CArea& panel = layout_.panel;
-            if (orbit_ && font_ != nullptr) {
+            if (orbitSaysComputing_ && font_ != nullptr) {
+                DrawOrbitPanelComputing(canvas, *font_, panel, density_,
+                                        ColumnParameterText(orbitView_, orbitColumn_));
+            } else if (orbit_ && font_ != nullptr) {
                 DrawOrbitPanel(canvas, *font_, panel, density_, *orbit_);
             } else {
                 canvas.Fill(panel.left, panel.top, panel.width, panel.height,
@@ -648,12 +678,46 @@ void CExplorerWindow::DrawOverlay()
         if (pinned >= 0 && pinned < view.width) {
             canvas.Fill(diagram.left + pinned, diagram.top, 1, diagram.height, kPinInk);
         }
+        // The status line runs from the strip's left end as far as it is long, over the panel
+        // beside the strip too, so its texture takes the strip's rows across the whole drawable,
+        // with everything else the overlay holds there under it, and the overlay none of them.
+        // Each of their pixels is then blended over the screen once, as before, whatever it holds.
+        statusGround_ = axes ? canvas.Cut(0, layout_.status.top, width, layout_.status.height)
+                             : CCanvas(0, 0);
+        statusMade_ = false;
         Fit(overlay_, SDL_TEXTUREACCESS_STATIC, width, height, SDL_PIXELFORMAT_ARGB8888);
         sdl_.UpdateTexture(overlay_.texture, nullptr, canvas.Pixels().data(), width * 4);
         sdl_.SetTextureBlendMode(overlay_.texture, SDL_BLENDMODE_BLEND);
         overlayKey_ = key;
     }
     sdl_.RenderCopy(screen_, overlay_.texture, nullptr, nullptr);
+    if (axes) {
+        DrawStatusLine();
+    }
+}
+
+void CExplorerWindow::DrawStatusLine()
+{
+    const int width = statusGround_.Width();
+    const int height = statusGround_.Height();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (!statusMade_ || status_ != statusShown_ || statusLine_.texture == nullptr) {
+        CCanvas strip = statusGround_;
+        if (!status_.empty()) {
+            const int tick = Points(kTickPoints, density_);
+            const CTextLine line = font_->Draw(status_, Points(kLabelPoints, density_));
+            strip.Text(line, layout_.status.left + tick, (height - line.height) / 2, kAxisInk);
+        }
+        Fit(statusLine_, SDL_TEXTUREACCESS_STATIC, width, height, SDL_PIXELFORMAT_ARGB8888);
+        sdl_.UpdateTexture(statusLine_.texture, nullptr, strip.Pixels().data(), width * 4);
+        sdl_.SetTextureBlendMode(statusLine_.texture, SDL_BLENDMODE_BLEND);
+        statusShown_ = status_;
+        statusMade_ = true;
+    }
+    const SDL_Rect area = {0, layout_.status.top, width, height};
+    sdl_.RenderCopy(screen_, statusLine_.texture, nullptr, &area);
 }
 
 void CExplorerWindow::FollowOrbit()
@@ -661,11 +725,15 @@ void CExplorerWindow::FollowOrbit()
     // A hidden panel asks for nothing, and the loop does not wait for what it asked before.
     if (!panelShown_) {
         orbitPending_ = false;
+        orbitSaysComputing_ = false;
         return;
     }
     const CView& view = navigator_.View();
     const int column = PanelColumn();
     if (column >= 0 && (column != orbitColumn_ || view != orbitView_)) {
+        if (!orbitPending_) {
+            orbitAsked_ = Clock::now();
+        }
         orbitWorker_.Request(view, column);
         orbitView_ = view;
         orbitColumn_ = column;
@@ -678,6 +746,11 @@ void CExplorerWindow::FollowOrbit()
     }
     orbitPending_ = orbitColumn_ >= 0 &&
                     (!orbit_ || orbit_->view != orbitView_ || orbit_->column != orbitColumn_);
+    const bool computing = orbitPending_ && Clock::now() - orbitAsked_ >= kOrbitPatience;
+    if (computing != orbitSaysComputing_) {
+        orbitSaysComputing_ = computing;
+        redraw_ = true;
+    }
 }
 
 int CExplorerWindow::PanelColumn() const
@@ -695,9 +768,14 @@ void CExplorerWindow::UpdateTitle()
         const CRenderer::CProgress progress = renderer_.Progress();
         rendering = RenderingText(progress.done, progress.total, Clock::now() - progress.started);
     }
-    // The status line goes to the title as well, where it can be read without the font.
+    // The status line goes to the title as well, where it can be read without the font, and so
+    // does the panel's word that its orbit takes long.
+    std::string column = status_;
+    if (orbitSaysComputing_) {
+        column += (column.empty() ? "" : " · ") + std::string(kOrbitComputing);
+    }
     const std::string title = WindowTitle(navigator_.View(), rendering, navigator_.AtLimit(),
-                                          navigator_.Message(), note_, status_);
+                                          navigator_.Message(), note_, column);
     if (title != title_) {
         title_ = title;
         sdl_.SetWindowTitle(window_, title_.c_str());

@@ -10,6 +10,7 @@
 #include "view/CView.h"
 #include "view/CViewHistory.h"
 #include "view/PictureNote.h"
+#include "window/CCanvas.h"
 #include "window/WindowLayout.h"
 
 #include <chrono>
@@ -79,10 +80,18 @@ private:
     // The key table as F1 shows it over the picture, made for keyTableDensity_ and a drawable
     // keyTableHeight_ pixels high.
     CTexture keyTable_;
-    // The axes, the status line, the panel and the line at the pinned r, over the whole drawable,
-    // remade only when what it shows changes, which overlayKey_ says.
+    // The axes, the panel and the line at the pinned r, over the whole drawable, remade only when
+    // what it shows changes, which overlayKey_ says. The rows of the status strip are left out,
+    // kept in statusGround_, and shown by statusLine_ with the status line over them, so that a
+    // move of the pointer remakes and uploads those rows alone.
     CTexture overlay_;
+    CTexture statusLine_;
     std::string overlayKey_;
+    CCanvas statusGround_{0, 0};
+    // The status line that statusLine_ shows, and whether it shows it over statusGround_ as it
+    // is now.
+    std::string statusShown_;
+    bool statusMade_ = false;
     CView previewView_;
     // The last finished render and how long it took, to tell whether a view like it is fast.
     CView timedView_;
@@ -103,6 +112,8 @@ private:
     CView orbitView_;
     int orbitColumn_ = -1;
     int orbitSerial_ = 0;
+    // When the panel began to wait for a summary, through every request made while it waits.
+    std::chrono::steady_clock::time_point orbitAsked_;
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
     // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
@@ -119,6 +130,10 @@ private:
     double density_ = 1;
 
     const int threads_;
+    // The window's own resize event, queued where each of SDL2's is: SDL2 drops a resize still in
+    // its queue when the next one comes, so the events queued between the two would be read at
+    // the older size, or the newer, but not at their own.
+    Uint32 resizeEvent_ = 0;
     // What the finished picture's counts say of it, for the title.
     EPictureNote note_ = EPictureNote::None;
     // The window's size in points and the drawable's in pixels as of the last event handled,
@@ -148,12 +163,16 @@ private:
     bool panelShown_ = false;
     // A summary has been asked for and not taken yet.
     bool orbitPending_ = false;
+    // The panel and the title say that the orbit is being computed.
+    bool orbitSaysComputing_ = false;
     // Whether the next frame has anything new to show.
     bool redraw_ = false;
 
     // Waits until frameEnd, an event or the finished picture, whichever comes first; whether it
     // took an event.
     bool WaitForInputOrPicture(std::chrono::steady_clock::time_point frameEnd, SDL_Event& event);
+    // Queues the window's resize event in place of each of SDL2's as it is queued.
+    static int SDLCALL WatchEvent(void* window, SDL_Event* event);
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleWheel(const SDL_MouseWheelEvent& wheel);
@@ -166,6 +185,8 @@ private:
     // The status line of the pointer's pixel, or nothing while it is off the diagram.
     void UpdateStatus(bool inside);
     void DrawOverlay();
+    // The status strip's rows: what the overlay has there, the status line over it.
+    void DrawStatusLine();
     // Asks the worker for the orbit of the column the panel follows, when that changed, and takes
     // the summary it has finished.
     void FollowOrbit();

@@ -153,19 +153,18 @@ std::vector<CTextLine> Wrapped(const CFont& font, const std::string& line, int t
     return lines;
 }
 
-}  // namespace
-
-void DrawOrbitPanel(CCanvas& canvas, const CFont& font, const CArea& panel, double density,
-                    const COrbitSummary& summary)
+// The panel's ground and its lines, each broken to the panel's width, on at most three fifths of
+// its height; the row under the last line.
+int DrawLines(CCanvas& canvas, const CFont& font, const CArea& panel, double density,
+              const std::vector<std::string>& lines)
 {
     canvas.Fill(panel.left, panel.top, panel.width, panel.height, kGround);
     const int margin = Pixels(kMarginPoints, density);
     const int pitch = Pixels(kPitchPoints, density);
     const int textHeight = Pixels(kLinePoints, density);
-    // The lines, each broken to the panel's width, on at most three fifths of its height.
     int y = panel.top + margin;
     const int textBottom = panel.top + panel.height * 3 / 5;
-    for (const std::string& line : summary.lines) {
+    for (const std::string& line : lines) {
         for (const CTextLine& drawn : Wrapped(font, line, textHeight, panel.width - 2 * margin)) {
             if (y + pitch > textBottom) {
                 break;
@@ -174,6 +173,22 @@ void DrawOrbitPanel(CCanvas& canvas, const CFont& font, const CArea& panel, doub
             y += pitch;
         }
     }
+    return y;
+}
+
+}  // namespace
+
+void DrawOrbitPanelComputing(CCanvas& canvas, const CFont& font, const CArea& panel, double density,
+                             const std::string& r)
+{
+    DrawLines(canvas, font, panel, density, {"r " + r, kOrbitComputing});
+}
+
+void DrawOrbitPanel(CCanvas& canvas, const CFont& font, const CArea& panel, double density,
+                    const COrbitSummary& summary)
+{
+    const int margin = Pixels(kMarginPoints, density);
+    const int y = DrawLines(canvas, font, panel, density, summary.lines);
     // The plots share what is left, side by side where it is wider than high.
     const CArea rest = {panel.left + margin, y + margin, panel.width - 2 * margin,
                         panel.top + panel.height - y - 2 * margin};

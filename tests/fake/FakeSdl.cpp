@@ -627,6 +627,30 @@ SDL_bool SDLCALL SDL_SetHint(const char* name, const char* value)
     return SDL_TRUE;
 }
 
+void SDLCALL SDL_AddEventWatch(SDL_EventFilter /*filter*/, void* userdata)
+{
+    fakesdl::Log("SDL_AddEventWatch", {Pointer(userdata)});
+}
+
+void SDLCALL SDL_DelEventWatch(SDL_EventFilter /*filter*/, void* userdata)
+{
+    fakesdl::Log("SDL_DelEventWatch", {Pointer(userdata)});
+}
+
+Uint32 SDLCALL SDL_RegisterEvents(int numevents)
+{
+    fakesdl::Log("SDL_RegisterEvents", {fakesdl::Decimal(numevents)});
+    return SDL_USEREVENT;
+}
+
+int SDLCALL SDL_PeepEvents(SDL_Event* /*events*/, int numevents, SDL_eventaction action,
+                           Uint32 minType, Uint32 maxType)
+{
+    fakesdl::Log("SDL_PeepEvents", {fakesdl::Decimal(numevents), fakesdl::Decimal(action),
+                                    fakesdl::Hex(minType), fakesdl::Hex(maxType)});
+    return 0;
+}
+
 void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
 {
     fakesdl::Log("SDL_GetWindowSize", {Pointer(window)});
