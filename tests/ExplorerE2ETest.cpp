@@ -657,6 +657,10 @@ TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
     Explorer explorer(GetParam(), folder.string());
     ASSERT_TRUE(explorer.Start());
 
+    // A twice draws the picture again at the window's size, and each S pressed while it is drawn
+    // asks for a file of its own.
+    explorer.Tap("a");
+    explorer.Tap("a");
     explorer.Tap("s");
     explorer.Tap("s");
     std::vector<std::filesystem::path> saved;

@@ -170,7 +170,7 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || saving_ || copyingOrbit_ ||
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || savingCopies_ > 0 || copyingOrbit_ ||
                           orbitPending_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
@@ -204,9 +204,9 @@ void CExplorerWindow::Run()
         TakeColumns();
         CopyFinishedOrbit();
         FollowOrbit();
-        if (saving_ && saver_->IsFinished()) {
-            saving_ = false;
-            Save(saver_->View(), saver_->Counts(), saver_->Periods());
+        if (savingCopies_ > 0 && saver_->IsFinished()) {
+            Save(saver_->View(), saver_->Counts(), saver_->Periods(), savingCopies_);
+            savingCopies_ = 0;
         }
         // A frame with nothing new to show is not presented: with vsync its present would hold
         // the loop until the next refresh, and the input behind it with it. An idle wake is such a
@@ -578,7 +578,7 @@ void CExplorerWindow::TakeColumns()
         redraw_ = true;
         if (pendingSave_ == view) {
             pendingSave_.reset();
-            Save(view, renderer_.Counts(), renderer_.Periods());
+            Save(view, renderer_.Counts(), renderer_.Periods(), pendingCopies_);
         }
         return;
     }
@@ -824,6 +824,8 @@ void CExplorerWindow::RequestSave()
         Save(view, renderer_.Counts(), renderer_.Periods());
         return;
     }
+    // Each S asks for a file of its own, however many are pressed before the picture is done.
+    pendingCopies_ = pendingSave_ == view ? pendingCopies_ + 1 : 1;
     pendingSave_ = view;
     Say("the picture is saved when it is finished", kLongMessage);
 }
@@ -838,19 +840,27 @@ void CExplorerWindow::KeepPendingSave()
     // on whatever the user does next.
     // FIXME: S on a second view while the first is still rendered apart gives up the first.
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
-        Save(renderer_.View(), renderer_.Counts(), renderer_.Periods());
+        Save(renderer_.View(), renderer_.Counts(), renderer_.Periods(), pendingCopies_);
     } else {
         if (!saver_) {
             saver_ = std::make_unique<CRenderer>(threads_);
         }
         saver_->Start(*pendingSave_);
-        saving_ = true;
+        savingCopies_ = pendingCopies_;
     }
     pendingSave_.reset();
 }
 
 void CExplorerWindow::Save(const CView& view, const std::vector<std::uint32_t>& counts,
-                           const std::vector<long>& periods)
+                           const std::vector<long>& periods, int copies)
+{
+    for (int i = 0; i < copies; ++i) {
+        SaveOnce(view, counts, periods);
+    }
+}
+
+void CExplorerWindow::SaveOnce(const CView& view, const std::vector<std::uint32_t>& counts,
+                               const std::vector<long>& periods)
 {
     // The name is taken by creating the file, so no picture is ever written over another.
     for (int copy = 1; copy < 1000; ++copy) {

@@ -114,9 +114,11 @@ private:
     int orbitSerial_ = 0;
     // When the panel began to wait for a summary, through every request made while it waits.
     std::chrono::steady_clock::time_point orbitAsked_;
-    // The view to save once its picture is finished, as it was when S was pressed; the renderer
-    // takes it while it renders that view, and saver_ once the renderer has moved on.
+    // The view to save once its picture is finished, as it was when S was pressed, and how many
+    // times S was pressed on it; the renderer takes it while it renders that view, and saver_
+    // once the renderer has moved on.
     std::optional<CView> pendingSave_;
+    int pendingCopies_ = 0;
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
@@ -154,8 +156,8 @@ private:
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
     bool quit_ = false;
-    // saver_ renders a picture to save.
-    bool saving_ = false;
+    // saver_ renders a picture to save, as many times as this says.
+    int savingCopies_ = 0;
     // orbitCopier_ computes an orbit to copy.
     bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
@@ -218,8 +220,11 @@ private:
     void RequestSave();
     // Hands a pending save on to saver_ when the renderer is about to leave its view.
     void KeepPendingSave();
+    // Saves the picture into as many new files as copies says, each under a name of its own.
     void Save(const CView& view, const std::vector<std::uint32_t>& counts,
-              const std::vector<long>& periods);
+              const std::vector<long>& periods, int copies = 1);
+    void SaveOnce(const CView& view, const std::vector<std::uint32_t>& counts,
+                  const std::vector<long>& periods);
     void CopyView();
     // Ctrl+Shift+C: the orbit of the column under the pointer as OrbitCsv writes it, copied once
     // it is computed.
