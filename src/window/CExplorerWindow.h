@@ -114,11 +114,13 @@ private:
     int orbitSerial_ = 0;
     // When the panel began to wait for a summary, through every request made while it waits.
     std::chrono::steady_clock::time_point orbitAsked_;
-    // The view to save once its picture is finished, as it was when S was pressed, and how many
-    // times S was pressed on it; the renderer takes it while it renders that view, and saver_
-    // once the renderer has moved on.
+    // The view to save once its picture is finished, as it was when S was pressed; the renderer
+    // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
+    // How many times S was pressed on pendingSave_, and how many files saver_'s picture is for
+    // while it renders one (0 while it renders none).
     int pendingCopies_ = 0;
+    int savingCopies_ = 0;
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
@@ -156,8 +158,6 @@ private:
     // The exact texture still holds another view's pixels.
     bool exactStale_ = false;
     bool quit_ = false;
-    // saver_ renders a picture to save, as many times as this says.
-    int savingCopies_ = 0;
     // orbitCopier_ computes an orbit to copy.
     bool copyingOrbit_ = false;
     bool keyTableShown_ = false;
