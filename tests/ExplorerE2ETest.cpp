@@ -16,12 +16,15 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -838,15 +841,16 @@ TEST_P(ExplorerWindow, CtrlShiftCCopiesTheOrbitOfTheColumnUnderThePointer)
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
 }
 
-// S while a slow picture renders, then a notch before it is finished: the picture saved is the
-// one of the view S was pressed on, as --render draws it, and the notch's view is not saved.
+// S while a slow picture renders, then a notch before it is finished, S again on the notch's
+// slow view and an arrow before that one is finished: each picture saved is the one of the view
+// S was pressed on, as --render draws it, and the arrow's view is not saved.
 TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
 {
     const std::filesystem::path folder = EmptyFolder("vantrel-pending-save", GetParam());
     Explorer explorer(GetParam(), folder.string());
     ASSERT_TRUE(explorer.Start());
 
-    // Seconds of work on any machine, so that S and the notch come while it renders.
+    // Seconds of work on any machine, so that each S and the move after it come while it renders.
     const std::string slow = "r=3.4:3.9&x=0.2:0.9&n=30000000";
     explorer.Run().Display().SetClipboard(slow);
     explorer.Tap("v", "Control_L");
@@ -856,24 +860,49 @@ TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
         << explorer.Run().Describe();
     explorer.Move(100, 80);
     explorer.Wheel(1);
+    const std::string zoomed = explorer.CopiedView();
+    ASSERT_NE(zoomed, ViewText(ViewOf(slow)));
+    explorer.Tap("s");
+    ASSERT_TRUE(explorer.WaitForTitle("the picture is saved when it is finished"))
+        << explorer.Run().Describe();
+    explorer.Tap("Right");
 
-    const auto deadline = std::chrono::steady_clock::now() + PictureTimeout();
-    while (explorer.Window().Title().value_or("").find("saved vantrel-explore") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && !explorer.Run().Program().HasEnded()) {
+    // The two files, each named when its picture is written whole.
+    const auto deadline = std::chrono::steady_clock::now() + 2 * PictureTimeout();
+    std::map<std::string, std::filesystem::path> saved;
+    while (std::chrono::steady_clock::now() < deadline && !explorer.Run().Program().HasEnded()) {
+        saved.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::string chunk;
+            if (entry.path().extension() == ".png" && entry.file_size() > 0) {
+                ReadPngFile(entry.path().string(), "View", chunk);
+                saved[chunk] = entry.path();
+            }
+        }
+        if (saved.size() >= 2 &&
+            explorer.Window().Title().value_or("").find("saved vantrel-explore") != std::string::npos) {
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::vector<std::filesystem::path> saved;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        saved.push_back(entry.path());
+    std::vector<std::string> views;
+    for (const auto& [view, path] : saved) {
+        views.push_back(view);
     }
-    ASSERT_EQ(saved.size(), 1u) << explorer.Run().Describe();
-    std::string expectedChunk;
-    const Picture expected = HeadlessRender(slow, kWidth, kHeight, expectedChunk);
-    std::string chunk;
-    const PictureDifference difference = ComparePictures(expected, ReadPngFile(saved[0].string(), "View", chunk));
-    EXPECT_TRUE(difference.Equal()) << saved[0] << ": " << difference.Describe();
-    EXPECT_EQ(chunk, ViewText(ViewOf(slow)));
-    EXPECT_EQ(chunk, expectedChunk);
+    std::vector<std::string> expectedViews = {ViewText(ViewOf(slow)), zoomed};
+    std::sort(expectedViews.begin(), expectedViews.end());
+    ASSERT_EQ(views, expectedViews) << explorer.Run().Describe();
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);
+    for (const auto& [view, path] : saved) {
+        std::string expectedChunk;
+        const Picture expected = HeadlessRender(view, kWidth, kHeight, expectedChunk);
+        std::string chunk;
+        const PictureDifference difference = ComparePictures(expected, ReadPngFile(path.string(), "View", chunk));
+        EXPECT_TRUE(difference.Equal()) << path << ": " << difference.Describe();
+        EXPECT_EQ(chunk, expectedChunk);
+    }
     explorer.Tap("q", "Control_L");
     EXPECT_TRUE(EndsCleanly(explorer.Run()));
     std::filesystem::remove_all(folder);

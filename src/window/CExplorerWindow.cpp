@@ -170,7 +170,7 @@ void CExplorerWindow::Run()
     Clock::time_point lastFrame = Clock::now();
     while (!quit_) {
         SDL_Event event;
-        const bool busy = !exactShown_ || navigator_.DrawsBox() || savingCopies_ > 0 || copyingOrbit_ ||
+        const bool busy = !exactShown_ || navigator_.DrawsBox() || !saves_.empty() || copyingOrbit_ ||
                           orbitPending_;
         if (!busy) {
             if (sdl_.WaitEventTimeout(&event, IdleTimeout()) != 0) {
@@ -204,9 +204,12 @@ void CExplorerWindow::Run()
         TakeColumns();
         CopyFinishedOrbit();
         FollowOrbit();
-        if (savingCopies_ > 0 && saver_->IsFinished()) {
-            Save(saver_->View(), saver_->Counts(), saver_->Periods(), savingCopies_);
-            savingCopies_ = 0;
+        if (!saves_.empty() && saver_->IsFinished()) {
+            Save(saver_->View(), saver_->Counts(), saver_->Periods(), saves_.front().copies);
+            saves_.pop_front();
+            if (!saves_.empty()) {
+                saver_->Start(saves_.front().view);
+            }
         }
         // A frame with nothing new to show is not presented: with vsync its present would hold
         // the loop until the next refresh, and the input behind it with it. An idle wake is such a
@@ -836,17 +839,18 @@ void CExplorerWindow::KeepPendingSave()
         return;
     }
     // The renderer is about to start another view: the picture to save is taken from it when it
-    // is finished already, and rendered apart otherwise, so that S saves the view it was pressed
-    // on whatever the user does next.
-    // FIXME: S on a second view while the first is still rendered apart gives up the first.
+    // is finished already, and rendered apart otherwise, after those asked for before it, so that
+    // S saves the view it was pressed on whatever the user does next.
     if (*pendingSave_ == renderer_.View() && renderer_.IsFinished()) {
         Save(renderer_.View(), renderer_.Counts(), renderer_.Periods(), pendingCopies_);
     } else {
         if (!saver_) {
             saver_ = std::make_unique<CRenderer>(threads_);
         }
-        saver_->Start(*pendingSave_);
-        savingCopies_ = pendingCopies_;
+        saves_.push_back({*pendingSave_, pendingCopies_});
+        if (saves_.size() == 1) {
+            saver_->Start(saves_.front().view);
+        }
     }
     pendingSave_.reset();
 }

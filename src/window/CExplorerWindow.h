@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,10 +118,16 @@ private:
     // The view to save once its picture is finished, as it was when S was pressed; the renderer
     // takes it while it renders that view, and saver_ once the renderer has moved on.
     std::optional<CView> pendingSave_;
-    // How many times S was pressed on pendingSave_, and how many files saver_'s picture is for
-    // while it renders one (0 while it renders none).
+    // How many times S was pressed on pendingSave_.
     int pendingCopies_ = 0;
-    int savingCopies_ = 0;
+    // The views S was pressed on that the renderer left before their pictures were finished,
+    // each with the number of files it is for, saved in the order they were asked for; saver_
+    // renders the first.
+    struct CQueuedSave {
+        CView view;
+        int copies = 1;
+    };
+    std::deque<CQueuedSave> saves_;
     std::unique_ptr<CRenderer> saver_;
     CNavigator navigator_;
     CViewHistory history_;
