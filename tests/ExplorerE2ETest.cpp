@@ -886,6 +886,7 @@ TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::vector<std::string> views;
+    views.reserve(saved.size());
     for (const auto& [view, path] : saved) {
         views.push_back(view);
     }
