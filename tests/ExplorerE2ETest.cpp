@@ -652,6 +652,19 @@ std::filesystem::path EmptyFolder(const std::string& name, DisplayKind kind)
     return folder;
 }
 
+// The pictures in the folder that the explorer has written whole: it renames each over the empty
+// file that holds its name.
+std::vector<std::filesystem::path> SavedPictures(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png" && entry.file_size() > 0) {
+            saved.push_back(entry.path());
+        }
+    }
+    return saved;
+}
+
 // S saves the picture at the window's size where the explorer runs, under a name that says the
 // view and that a second save does not take over.
 TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
@@ -669,12 +682,7 @@ TEST_P(ExplorerWindow, SSavesTheHeadlessRenderWithTheViewInItsText)
     std::vector<std::filesystem::path> saved;
     const auto deadline = std::chrono::steady_clock::now() + kClipboardTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        saved.clear();
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().extension() == ".png" && entry.file_size() > 0) {
-                saved.push_back(entry.path());
-            }
-        }
+        saved = SavedPictures(folder);
         if (saved.size() == 2) {
             break;
         }
@@ -879,12 +887,10 @@ TEST_P(ExplorerWindow, SDuringARenderSavesTheViewItWasPressedOn)
     std::map<std::string, std::filesystem::path> saved;
     while (std::chrono::steady_clock::now() < deadline && !explorer.Run().Program().HasEnded()) {
         saved.clear();
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        for (const std::filesystem::path& path : SavedPictures(folder)) {
             std::string chunk;
-            if (entry.path().extension() == ".png" && entry.file_size() > 0) {
-                ReadPngFile(entry.path().string(), "View", chunk);
-                saved[chunk] = entry.path();
-            }
+            ReadPngFile(path.string(), "View", chunk);
+            saved[chunk] = path;
         }
         if (saved.size() >= 2 &&
             explorer.Window().Title().value_or("").find("saved vantrel-explore") != std::string::npos) {
@@ -1304,20 +1310,30 @@ int MpfrColumnOf(const CMpfrView& view, int width, const ExtendedBits& r)
     return column;
 }
 
-// The readback once it has settled: two in a row alike, the pointer parked outside.
-std::optional<Picture> SettledReadback(Explorer& explorer)
+// The later of two readbacks in a row, 200 ms apart, that are alike, with agreed set; the last
+// readback, and agreed false, when none were within kReadbacks.
+std::optional<Picture> AgreedReadback(Explorer& explorer, bool& agreed)
 {
-    explorer.ParkPointer();
+    agreed = false;
     std::optional<Picture> last;
     for (int attempt = 0; attempt < kReadbacks; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::optional<Picture> now = explorer.Window().ReadPixels();
         if (now && last && now->pixels == last->pixels) {
+            agreed = true;
             return now;
         }
         last = std::move(now);
     }
     return last;
+}
+
+// The readback once it has settled: two in a row alike, the pointer parked outside.
+std::optional<Picture> SettledReadback(Explorer& explorer)
+{
+    explorer.ParkPointer();
+    bool agreed = false;
+    return AgreedReadback(explorer, agreed);
 }
 
 // Whether the part of shown from (left, top) is the picture, but for the pixels of column
@@ -1533,16 +1549,12 @@ TEST_P(ExplorerWindowAxesAndOrbit, APointerMoveChangesTheStatusLineAlone)
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::optional<Picture> last;
-        for (int attempt = 0; attempt < kReadbacks; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            std::optional<Picture> now = explorer.Window().ReadPixels();
-            if (now && last && now->pixels == last->pixels) {
-                return Shown{x, y, *now};
-            }
-            last = std::move(now);
+        bool agreed = false;
+        const std::optional<Picture> now = AgreedReadback(explorer, agreed);
+        if (!agreed) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return Shown{x, y, *now};
     };
     constexpr int kPointerReach = 32;
     const auto nearPointer = [&](const Shown& shown, int x, int y) {
